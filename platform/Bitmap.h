@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+
+#include "platform/AnsiString.h"
+
+// An image read from a BMP file. LoadFromFile replaces the image or throws one of:
+//   EFOpenError("Cannot open file NAME")   the file cannot be opened (NAME as given);
+//   EInvalidGraphic("Bitmap image is not valid")   the header is not a bitmap's, its sizes are
+//       out of bounds, or the pixel data does not decode;
+//   EReadError("Stream read error")   the file ends before its pixel data (for run-length
+//       data, before the end-of-bitmap mark).
+// On failure the bitmap keeps its previous image. Header sizes are bounded before anything is
+// allocated: no image may need more than kMaxImageBytes.
+class TBitmap {
+ public:
+  static constexpr long long kMaxImageBytes = 64LL * 1024 * 1024;
+
+  void LoadFromFile(const AnsiString& fileName);
+
+  bool Empty() const { return image_.isNull(); }
+  int Width() const { return image_.width(); }
+  int Height() const { return image_.height(); }
+  const QImage& Image() const { return image_; }
+
+ private:
+  QImage image_;
+};
+
+// Decodes BMP file bytes already in memory, with the checks and errors of LoadFromFile.
+QImage DecodeBitmap(const QByteArray& fileBytes);

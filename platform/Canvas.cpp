@@ -1,0 +1,86 @@
+#include "platform/Canvas.h"
+
+#include <utility>
+
+#include "platform/Bitmap.h"
+#include "platform/Codepage.h"
+#include "platform/Exceptions.h"
+#include "platform/Fonts.h"
+#include "platform/Gdi.h"
+#include "platform/Printer.h"
+
+void TCanvas::RequirePrinting() const {
+  if (!printer_.Printing()) throw EPrinter("Printer is not currently printing");
+}
+
+DeviceOp TCanvas::Stamp(DeviceOp::Kind kind) const {
+  DeviceOp op;
+  op.kind = kind;
+  op.pen = Pen;
+  op.font = Font;
+  op.brush = Brush;
+  return op;
+}
+
+void TCanvas::MoveTo(int x, int y) {
+  RequirePrinting();
+  penPos_ = QPoint(x, y);
+}
+
+void TCanvas::LineTo(int x, int y) {
+  RequirePrinting();
+  DeviceOp op = Stamp(DeviceOp::Kind::Line);
+  op.from = penPos_;
+  op.to = QPoint(x, y);
+  page_.ops.push_back(std::move(op));
+  penPos_ = QPoint(x, y);
+}
+
+void TCanvas::TextOut(int x, int y, const AnsiString& text) {
+  RequirePrinting();
+  const AnsiString written(text.c_str());  // the zero-terminated form
+  const TextCell cell = MeasureText(Font, ToUnicode(written), QPoint(x, y));
+  penPos_ = QPoint(x + cell.cell.width(), y);
+  if (written.IsEmpty()) return;
+  DeviceOp op = Stamp(DeviceOp::Kind::Text);
+  op.from = QPoint(x, y);
+  op.text = written;
+  op.cell = cell.cell;
+  op.ascent = cell.ascent;
+  page_.ops.push_back(std::move(op));
+}
+
+void TCanvas::Ellipse(int left, int top, int right, int bottom) {
+  RequirePrinting();
+  DeviceOp op = Stamp(DeviceOp::Kind::Ellipse);
+  op.from = QPoint(left, top);
+  op.to = QPoint(right, bottom);
+  page_.ops.push_back(std::move(op));
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
+  RequirePrinting();
+  if (bitmap.Empty()) return;
+  DeviceOp op = Stamp(DeviceOp::Kind::Image);
+  op.from = QPoint(x, y);
+  op.image = bitmap.Image();
+  page_.ops.push_back(std::move(op));
+}
+
+DeviceContext* TCanvas::Handle() {
+  RequirePrinting();
+  return printer_.deviceContext_.get();
+}
+
+void TCanvas::StartPage(const PaperGeometry& paper) {
+  page_ = PageRecord();
+  page_.paper = paper;
+  penPos_ = QPoint();
+}
+
+PageRecord TCanvas::TakePage() {
+  PageRecord page = std::move(page_);
+  page_ = PageRecord();
+  page_.paper = page.paper;
+  return page;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "platform/AnsiString.h"
+
+// The root of every error the toolkit raises. The message is code page 949 text, shown to the
+// user as it stands by the application's exception display.
+class Exception : public std::exception {
+ public:
+  explicit Exception(AnsiString message) : message_(std::move(message)) {}
+  const AnsiString& Message() const { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  AnsiString message_;
+};
+
+// The printer's job-state errors and every failure of the printing system.
+class EPrinter : public Exception {
+  using Exception::Exception;
+};
+
+// A byte position outside a text.
+class ERangeError : public Exception {
+  using Exception::Exception;
+};
+
+// A file that cannot be opened: "Cannot open file NAME".
+class EFOpenError : public Exception {
+  using Exception::Exception;
+};
+
+// A file whose header is not that of a bitmap.
+class EInvalidGraphic : public Exception {
+  using Exception::Exception;
+};
+
+// A file that ends before the data its header promises.
+class EReadError : public Exception {
+  using Exception::Exception;
+};

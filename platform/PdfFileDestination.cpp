@@ -1,0 +1,69 @@
+#include "platform/PdfFileDestination.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/Codepage.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+[[noreturn]] void Fail(const QString& what) { throw EPrinter(FromUnicode(what)); }
+
+}  // namespace
+
+PdfFileDestination::PdfFileDestination(QDir directory, QString stem)
+    : directory_(std::move(directory)), stem_(std::move(stem)) {
+  if (stem_.isEmpty()) {
+    stem_ = QStringLiteral("tax-invoice-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  }
+}
+
+PdfFileDestination::~PdfFileDestination() { Abort(); }
+
+PaperGeometry PdfFileDestination::Open() {
+  file_.setFileTemplate(directory_.filePath(QStringLiteral(".tax-invoice-XXXXXX.pdf.part")));
+  if (!file_.open()) {
+    Fail(QStringLiteral("Cannot write a PDF file in %1: %2").arg(directory_.absolutePath(), file_.errorString()));
+  }
+  const PaperGeometry paper = DefaultPaper();
+  stream_ = std::make_unique<PdfStream>(&file_, paper);
+  return paper;
+}
+
+void PdfFileDestination::AddPage(const PageRecord& page) { stream_->AddPage(page); }
+
+void PdfFileDestination::Finish() {
+  const bool written = stream_->Finish();
+  stream_.reset();
+  if (!written || !file_.flush() || file_.error() != QFileDevice::NoError || ::fsync(file_.handle()) != 0) {
+    Fail(QStringLiteral("Cannot write the PDF file %1: %2").arg(file_.fileName(), file_.errorString()));
+  }
+  // The temporary file is private to its owner; the document is an ordinary new file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(file_.handle(), 0666 & ~mask);
+  finalPath_ = LinkToFreeName();
+  file_.remove();
+}
+
+QString PdfFileDestination::LinkToFreeName() {
+  const QString& stem = stem_;
+  for (int attempt = 1; attempt < 1000; ++attempt) {
+    const QString name = attempt == 1 ? stem + QStringLiteral(".pdf") : QStringLiteral("%1-%2.pdf").arg(stem).arg(attempt);
+    const QString path = directory_.absoluteFilePath(name);
+    if (::link(QFile::encodeName(file_.fileName()).constData(), QFile::encodeName(path).constData()) == 0) return path;
+    if (errno != EEXIST) Fail(QStringLiteral("Cannot create the PDF file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+  }
+  Fail(QStringLiteral("Cannot create a PDF file in %1: every name is taken").arg(directory_.absolutePath()));
+}
+
+void PdfFileDestination::Abort() noexcept {
+  stream_.reset();
+  if (file_.isOpen() || file_.exists()) file_.remove();
+}

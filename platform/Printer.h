@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/Canvas.h"
+#include "platform/Gdi.h"
+#include "platform/PrintDestination.h"
+
+// The process-wide printer (see Printer()). One job at a time:
+//   Idle --BeginDoc--> Printing, page 1 open --NewPage--> page n+1 open --EndDoc/Abort--> Idle
+// BeginDoc while Printing throws EPrinter("Printing in progress") and leaves the open job alone;
+// NewPage and EndDoc while Idle throw EPrinter("Printer is not currently printing"). A failure
+// of the printing system is an EPrinter carrying its message; when BeginDoc fails no job is
+// open, and when NewPage or EndDoc fails the job stays open for the caller to Abort. While a
+// finished page is handed over, pending window events are processed, so a click may arrive
+// with the job open.
+class TPrinter {
+ public:
+  TPrinter(const TPrinter&) = delete;
+  TPrinter& operator=(const TPrinter&) = delete;
+
+  void BeginDoc();
+  void NewPage();
+  void EndDoc();
+  // Throws the open job away; the printing system gets nothing of it. No-op while Idle.
+  void Abort();
+
+  bool Printing() const { return destination_ != nullptr; }
+  int PageNumber() const { return pageNumber_; }
+  TCanvas* Canvas() { return &canvas_; }
+
+  // Where the last finished job went, in words for the user.
+  QString LastJobTarget() const { return lastJobTarget_; }
+
+ private:
+  friend TPrinter* Printer();
+  friend class TCanvas;
+  TPrinter();
+  void HandOverPage();
+
+  TCanvas canvas_;
+  std::unique_ptr<DeviceContext> deviceContext_;
+  std::unique_ptr<PrintDestination> destination_;
+  int pageNumber_ = 0;
+  QString lastJobTarget_;
+};
+
+// The one printer of the process, created on first use and kept until the process ends.
+TPrinter* Printer();

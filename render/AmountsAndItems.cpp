@@ -1,0 +1,92 @@
+#include "invoice/TaxPrint.h"
+#include "invoice/TextHelpers.h"
+#include "platform/Printer.h"
+
+namespace {
+
+constexpr int kDigitY = 580;
+
+// Supply value: eleven columns from x 280, 51 apart; the units column is the last.
+constexpr int kSupplyColumns = 11;
+constexpr int kSupplyFirstX = 280;
+// Tax: ten columns from x 850, 51 apart.
+constexpr int kTaxColumns = 10;
+constexpr int kTaxFirstX = 850;
+constexpr int kColumnPitch = 51;
+
+constexpr int kBlankCountX = 215;
+
+// The issue date's pieces: offset in YYYY-MM-DD and x under "year", "month", "day".
+struct DatePiece {
+  int offset;
+  int x;
+};
+constexpr DatePiece kIssueDatePieces[] = {{2, 10}, {5, 75}, {8, 140}};
+
+constexpr int kTotalX = 20;
+constexpr int kTotalY = 1060;
+
+// The strike through "received" (claim) or through "claimed" (receipt): two lines each.
+constexpr int kStrikeLeft = 1350;
+constexpr int kStrikeRight = 1430;
+constexpr int kReceivedStrikeY[] = {1035, 1045};
+constexpr int kClaimedStrikeY[] = {1075, 1085};
+
+// Item rows: the first at y 730, 75 apart; the x of each field.
+constexpr int kFirstItemY = 730;
+constexpr int kItemPitch = 75;
+constexpr int kItemMonthX = 10;
+constexpr int kItemDayX = 55;
+constexpr int kItemNameX = 110;
+constexpr int kItemSpecX = 460;
+constexpr int kItemQtyX = 590;
+constexpr int kItemUnitPriceX = 770;
+constexpr int kItemSupplyX = 910;
+constexpr int kItemTaxX = 1210;
+constexpr int kItemNoteX = 1410;
+
+}  // namespace
+
+void TaxPrint::DrawAmountsAndItems(int originX, int originY) {
+  TFont& font = Printer->Canvas()->Font;
+  auto write = [&](int x, int y, const AnsiString& text) { TextOut(originX + x, originY + y, text); };
+  // One character per column, from `firstColumn` on.
+  auto writeDigits = [&](int firstX, int firstColumn, const AnsiString& digits) {
+    for (int k = 1; k <= digits.Length(); ++k) {
+      const char character[] = {CharAt(digits, k), '\0'};
+      write(firstX + kColumnPitch * (firstColumn + k - 1), kDigitY, character);
+    }
+  };
+
+  font.Size = 14;
+  const AnsiString supply = DecimalText(SupplyAmount);
+  const int blankColumns = kSupplyColumns - supply.Length();
+  write(kBlankCountX, kDigitY, AnsiString::Format("%d", blankColumns));
+  writeDigits(kSupplyFirstX, blankColumns, supply);
+  const AnsiString tax = DecimalText(TaxAmount);
+  writeDigits(kTaxFirstX, kTaxColumns - tax.Length(), tax);
+
+  font.Size = 10;
+  for (const DatePiece& piece : kIssueDatePieces) write(piece.x, kDigitY, SubText(IssueDate, piece.offset, 2));
+
+  write(kTotalX, kTotalY, AnsiString::Format("%11s", GroupThousands(DecimalText(TotalAmount)).c_str()));
+
+  for (int y : IsReceipt == 0 ? kReceivedStrikeY : kClaimedStrikeY) {
+    MoveTo(originX + kStrikeLeft, originY + y);
+    LineTo(originX + kStrikeRight, originY + y);
+  }
+
+  for (int row = 0; row < kItemRows; ++row) {
+    if (TextToInteger(ItemSupply[row]) == 0) break;
+    const int y = kFirstItemY + kItemPitch * row;
+    write(kItemMonthX, y, SubText(ItemDate[row], 5, 2));
+    write(kItemDayX, y, SubText(ItemDate[row], 8, 2));
+    write(kItemNameX, y, ItemName[row]);
+    write(kItemSpecX, y, ItemSpec[row]);
+    write(kItemQtyX, y, ItemQty[row]);
+    if (ShowUnitPrice == 1) write(kItemUnitPriceX, y, AnsiString::Format("%0.2f", TextToFloat(ItemUnitPrice[row])));
+    write(kItemSupplyX, y, ItemSupply[row]);
+    write(kItemTaxX, y, ItemTax[row]);
+    write(kItemNoteX, y, ItemNote[row]);
+  }
+}

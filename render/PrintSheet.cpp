@@ -1,0 +1,58 @@
+#include <memory>
+
+#include "invoice/FormUnits.h"
+#include "invoice/TaxPrint.h"
+#include "platform/Bitmap.h"
+#include "platform/Printer.h"
+#include "render/FrameRules.h"
+
+namespace {
+
+constexpr int kCopies = 2;
+constexpr int kOriginX = 100;
+constexpr int kFirstOriginY = 100;
+constexpr int kCopyPitch = 1500;
+
+// Where the stamp's top-left corner lies, inside the supplier block.
+constexpr int kStampX = 680;
+constexpr int kStampY = 220;
+
+}  // namespace
+
+void TaxPrint::PrintSheet() {
+  TCanvas* canvas = Printer->Canvas();
+  int originY = kFirstOriginY;
+  for (int copy = 1; copy <= kCopies; ++copy) {
+    if (copy > 1) originY += kCopyPitch;
+    const TColor copyColor = copy == 1 ? clNavy : clRed;
+    canvas->Pen.Color = copyColor;
+    canvas->Font.Color = copyColor;
+    DrawStamp(kOriginX, originY);
+    DrawFrame(kOriginX, originY);
+    DrawCaptions(copy, kOriginX, originY);
+    if (copy == 1) DrawCutLine(kOriginX, originY);
+    DrawPartyBlocks(kOriginX, originY);
+    DrawAmountsAndItems(kOriginX, originY);
+  }
+}
+
+void TaxPrint::DrawStamp(int originX, int originY) {
+  // Read anew for every copy and released on every path.
+  const auto stamp = std::make_unique<TBitmap>();
+  stamp->LoadFromFile("Stamp.bmp");
+  Printer->Canvas()->Draw(ToDevice(originX + kStampX), ToDevice(originY + kStampY), *stamp);
+}
+
+void TaxPrint::DrawFrame(int originX, int originY) {
+  TCanvas* canvas = Printer->Canvas();
+  for (const FrameRule& rule : FrameRules()) {
+    canvas->Pen.Width = rule.width;
+    MoveTo(originX + rule.x1, originY + rule.y1);
+    LineTo(originX + rule.x2, originY + rule.y2);
+  }
+}
+
+void TaxPrint::DrawCutLine(int originX, int originY) {
+  MoveTo(originX + kCutLine.x1, originY + kCutLine.y1);
+  LineTo(originX + kCutLine.x2, originY + kCutLine.y2);
+}

@@ -1,0 +1,234 @@
+#include "platform/Printer.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <stdexcept>
+
+#include "platform/Bitmap.h"
+#include "platform/Exceptions.h"
+#include "platform/MemoryDestination.h"
+#include "platform/PagePainter.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+class PrinterTest : public testing::Test {
+ protected:
+  void SetUp() override { jobs_ = PrintIntoMemory(); }
+  void TearDown() override {
+    Printer()->Abort();
+    SetPrintDestinationFactory(nullptr);
+  }
+
+  template <typename Fn>
+  static std::string PrinterError(Fn fn) {
+    try {
+      fn();
+    } catch (const EPrinter& error) {
+      return error.Message().Bytes();
+    }
+    return "no error";
+  }
+
+  std::shared_ptr<MemoryJobLog> jobs_;
+};
+
+TEST_F(PrinterTest, SecondBeginDocFailsAndLeavesTheFirstJobOpen) {
+  TPrinter* printer = Printer();
+  printer->BeginDoc();
+  printer->Canvas()->LineTo(10, 10);
+  EXPECT_EQ(PrinterError([&] { printer->BeginDoc(); }), "Printing in progress");
+  EXPECT_TRUE(printer->Printing());
+  printer->Canvas()->LineTo(20, 20);
+  printer->EndDoc();
+  ASSERT_EQ(jobs_->size(), 1u);
+  ASSERT_EQ(jobs_->front().pages.size(), 1u);
+  EXPECT_EQ(jobs_->front().pages[0].ops.size(), 2u);
+}
+
+TEST_F(PrinterTest, EverythingButBeginDocNeedsAnOpenJob) {
+  TPrinter* printer = Printer();
+  printer->BeginDoc();
+  printer->EndDoc();
+  TCanvas* canvas = printer->Canvas();
+  TBitmap bitmap;
+  const std::pair<const char*, std::function<void()>> calls[] = {
+      {"NewPage", [&] { printer->NewPage(); }},
+      {"EndDoc", [&] { printer->EndDoc(); }},
+      {"MoveTo", [&] { canvas->MoveTo(1, 1); }},
+      {"LineTo", [&] { canvas->LineTo(1, 1); }},
+      {"TextOut", [&] { canvas->TextOut(1, 1, "x"); }},
+      {"Ellipse", [&] { canvas->Ellipse(1, 1, 5, 5); }},
+      {"Draw", [&] { canvas->Draw(1, 1, bitmap); }},
+      {"Handle", [&] { canvas->Handle(); }},
+  };
+  for (const auto& [name, call] : calls) EXPECT_EQ(PrinterError(call), "Printer is not currently printing") << name;
+}
+
+TEST_F(PrinterTest, EndDocRightAfterBeginDocGivesOneEmptyPage) {
+  Printer()->BeginDoc();
+  EXPECT_EQ(Printer()->PageNumber(), 1);
+  Printer()->EndDoc();
+  ASSERT_EQ(jobs_->size(), 1u);
+  EXPECT_EQ(jobs_->front().state, MemoryJob::State::Finished);
+  ASSERT_EQ(jobs_->front().pages.size(), 1u);
+  EXPECT_TRUE(jobs_->front().pages[0].ops.empty());
+  EXPECT_FALSE(Printer()->Printing());
+}
+
+TEST_F(PrinterTest, CanvasSettingsOutliveJobs) {
+  TCanvas* canvas = Printer()->Canvas();
+  canvas->Pen = TPen{clRed, 4};
+  canvas->Font.Size = 12;
+  Printer()->BeginDoc();
+  canvas->LineTo(5, 5);
+  Printer()->EndDoc();
+  Printer()->BeginDoc();
+  EXPECT_EQ(canvas->Pen.Color, clRed);
+  EXPECT_EQ(canvas->Pen.Width, 4);
+  EXPECT_EQ(canvas->Font.Size, 12);
+  EXPECT_EQ(canvas->Brush.Color, clWhite);
+}
+
+TEST_F(PrinterTest, OperationsAreRecordedWithTheStateInForce) {
+  TCanvas* canvas = Printer()->Canvas();
+  Printer()->BeginDoc();
+  canvas->Pen = TPen{clNavy, 8};
+  canvas->MoveTo(239, 239);
+  canvas->LineTo(3911, 239);
+  canvas->Pen.Width = 4;
+  canvas->Ellipse(3779, 827, 3861, 909);
+  canvas->Font = TFont{Cp949("돋움체"), 8, clBlack};
+  canvas->TextOut(100, 200, AnsiString("ab\0cd", 5));
+  const PageRecord& page = canvas->Page();
+  ASSERT_EQ(page.ops.size(), 3u);
+  EXPECT_EQ(page.ops[0].kind, DeviceOp::Kind::Line);
+  EXPECT_EQ(page.ops[0].from, QPoint(239, 239));
+  EXPECT_EQ(page.ops[0].to, QPoint(3911, 239));
+  EXPECT_EQ(page.ops[0].pen.Width, 8);
+  EXPECT_EQ(page.ops[0].pen.Color, clNavy);
+  EXPECT_EQ(page.ops[1].kind, DeviceOp::Kind::Ellipse);
+  EXPECT_EQ(page.ops[1].from, QPoint(3779, 827));
+  EXPECT_EQ(page.ops[1].to, QPoint(3861, 909));
+  EXPECT_EQ(page.ops[1].pen.Width, 4);
+  EXPECT_EQ(page.ops[1].brush.Color, clWhite);
+  EXPECT_EQ(page.ops[2].kind, DeviceOp::Kind::Text);
+  EXPECT_EQ(page.ops[2].text, AnsiString("ab"));
+  EXPECT_EQ(page.ops[2].font.Size, 8);
+}
+
+TEST_F(PrinterTest, TextLeavesThePenAtItsEndAndEmptyTextDrawsNothing) {
+  TCanvas* canvas = Printer()->Canvas();
+  canvas->Font = TFont{Cp949("돋움체"), 8, clBlack};
+  Printer()->BeginDoc();
+  canvas->TextOut(100, 200, "");
+  EXPECT_TRUE(canvas->Page().ops.empty());
+  canvas->TextOut(100, 200, "1234");
+  const DeviceOp& op = canvas->Page().ops.at(0);
+  // Size 8 is an em of 67 pixels; the gothic face is fixed-pitch, Latin half an em wide.
+  EXPECT_EQ(op.cell.topLeft(), QPoint(100, 200));
+  EXPECT_NEAR(op.cell.width(), 4 * 67 / 2, 4);
+  EXPECT_GE(op.cell.height(), 67);
+  EXPECT_EQ(canvas->PenPos(), QPoint(100 + op.cell.width(), 200));
+}
+
+TEST_F(PrinterTest, PendingEventsAreHandledWhileAPageIsHandedOver) {
+  std::string seenDuringHandOver = "not run";
+  QTimer::singleShot(0, [&] {
+    seenDuringHandOver = PrinterError([] { Printer()->BeginDoc(); });
+  });
+  Printer()->BeginDoc();
+  Printer()->NewPage();
+  EXPECT_EQ(seenDuringHandOver, "Printing in progress");
+  Printer()->EndDoc();
+  ASSERT_EQ(jobs_->size(), 1u);
+  EXPECT_EQ(jobs_->front().pages.size(), 2u);
+}
+
+// A destination that fails where it is told to.
+class FailingDestination : public PrintDestination {
+ public:
+  enum class FailAt { Open, Page, Finish };
+  explicit FailingDestination(FailAt at) : at_(at) {}
+  PaperGeometry Open() override {
+    if (at_ == FailAt::Open) throw EPrinter("no printer");
+    return DefaultPaper();
+  }
+  void AddPage(const PageRecord&) override {
+    if (at_ == FailAt::Page) throw EPrinter("page lost");
+  }
+  void Finish() override {
+    if (at_ == FailAt::Finish) throw EPrinter("queue gone");
+  }
+  void Abort() noexcept override { ++aborts; }
+  QString Describe() const override { return QString(); }
+  static inline int aborts = 0;
+
+ private:
+  FailAt at_;
+};
+
+TEST_F(PrinterTest, FailuresOfTheDestinationBecomePrinterErrors) {
+  using FailAt = FailingDestination::FailAt;
+  SetPrintDestinationFactory([] { return std::make_unique<FailingDestination>(FailAt::Open); });
+  EXPECT_EQ(PrinterError([] { Printer()->BeginDoc(); }), "no printer");
+  EXPECT_FALSE(Printer()->Printing());
+
+  for (FailAt at : {FailAt::Page, FailAt::Finish}) {
+    SetPrintDestinationFactory([at] { return std::make_unique<FailingDestination>(at); });
+    FailingDestination::aborts = 0;
+    Printer()->BeginDoc();
+    const std::string error = PrinterError([] { Printer()->EndDoc(); });
+    EXPECT_EQ(error, at == FailAt::Page ? "page lost" : "queue gone");
+    // The job stays open until its owner aborts it.
+    EXPECT_TRUE(Printer()->Printing());
+    Printer()->Abort();
+    EXPECT_FALSE(Printer()->Printing());
+    EXPECT_EQ(FailingDestination::aborts, 1);
+  }
+}
+
+TEST_F(PrinterTest, WithNoPrintServerTheJobBecomesAPdfFileInTheCurrentDirectory) {
+  SetPrintDestinationFactory(nullptr);
+  ScratchDirectory scratch;
+  Printer()->BeginDoc();
+  Printer()->Canvas()->LineTo(100, 100);
+  Printer()->EndDoc();
+  const QStringList files = scratch.Files();
+  ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(files[0].startsWith(QStringLiteral("tax-invoice-")) && files[0].endsWith(QStringLiteral(".pdf")));
+  EXPECT_EQ(Printer()->LastJobTarget(), scratch.FilePath(files[0]));
+}
+
+TEST(PagePainterTest, TextCellIsOpaqueAndEllipseIsFilledWithTheBrush) {
+  PageRecord page;
+  page.paper = PaperGeometry{QSize(400, 400), QPoint(0, 0)};
+  DeviceOp line;
+  line.kind = DeviceOp::Kind::Line;
+  line.from = QPoint(0, 100);
+  line.to = QPoint(399, 100);
+  line.pen = TPen{clRed, 8};
+  page.ops.push_back(line);
+  DeviceOp ellipse;
+  ellipse.kind = DeviceOp::Kind::Ellipse;
+  ellipse.from = QPoint(200, 50);
+  ellipse.to = QPoint(300, 150);
+  ellipse.pen = TPen{clNavy, 4};
+  page.ops.push_back(ellipse);
+  DeviceOp text;
+  text.kind = DeviceOp::Kind::Text;
+  text.text = " ";
+  text.cell = QRect(20, 80, 60, 40);
+  text.ascent = 30;
+  page.ops.push_back(text);
+
+  const QImage image = RenderPage(page);
+  EXPECT_EQ(image.pixelColor(10, 100), QColor(255, 0, 0));    // the rule
+  EXPECT_EQ(image.pixelColor(50, 100), QColor(255, 255, 255));  // under the text cell
+  EXPECT_EQ(image.pixelColor(250, 100), QColor(255, 255, 255));  // inside the ellipse
+  EXPECT_EQ(image.pixelColor(201, 100), QColor(0, 0, 128));    // its outline
+  EXPECT_EQ(image.pixelColor(350, 100), QColor(255, 0, 0));
+}
+
+}  // namespace

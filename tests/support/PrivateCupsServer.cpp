@@ -1,0 +1,125 @@
+#include "tests/support/PrivateCupsServer.h"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <cstdlib>
+#include <cstring>
+
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+void Write(const QString& path, const QString& text) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text.toUtf8());
+}
+
+bool Connects(const QString& socketPath) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
+}
+
+}  // namespace
+
+PrivateCupsServer::PrivateCupsServer() {
+  if (!dir_.isValid()) {
+    ADD_FAILURE() << "no temporary directory for the print server";
+    return;
+  }
+  WriteConfiguration();
+  const QByteArray config = QFile::encodeName(dir_.filePath(QStringLiteral("cupsd.conf")));
+  const QByteArray files = QFile::encodeName(dir_.filePath(QStringLiteral("cups-files.conf")));
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", config.constData(), "-s", files.constData(), nullptr);
+    ::_exit(127);
+  }
+  if (!WaitForSocket()) {
+    ADD_FAILURE() << "cupsd did not start; see " << dir_.filePath(QStringLiteral("log/error_log")).toStdString();
+    Stop();
+    return;
+  }
+  int rc = 0;
+  Admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null")}, &rc);
+  EXPECT_EQ(rc, 0) << "lpadmin -p";
+  Admin(QStringLiteral("lpadmin"), {QStringLiteral("-d"), kQueue}, &rc);
+  EXPECT_EQ(rc, 0) << "lpadmin -d";
+  ::setenv("CUPS_SERVER", QFile::encodeName(Socket()).constData(), 1);
+  cupsSetServer(nullptr);  // read CUPS_SERVER afresh
+}
+
+PrivateCupsServer::~PrivateCupsServer() {
+  Stop();
+  ::setenv("CUPS_SERVER", "/nonexistent/taxprint-no-server.sock", 1);
+  cupsSetServer(nullptr);
+}
+
+void PrivateCupsServer::WriteConfiguration() const {
+  for (const char* sub : {"spool", "cache", "state", "tmp", "log"}) QDir(dir_.path()).mkpath(QString::fromLatin1(sub));
+  // cupsd runs its filters as lp, which must reach these folders.
+  const QByteArray root = QFile::encodeName(dir_.path());
+  ::chmod(root.constData(), 0755);
+  const QString d = dir_.path();
+  for (const char* sub : {"tmp", "log"}) {
+    const QByteArray path = QFile::encodeName(d + QLatin1Char('/') + QString::fromLatin1(sub));
+    ::chown(path.constData(), 7, 7);  // lp:lp on Debian
+  }
+  Write(dir_.filePath(QStringLiteral("cups-files.conf")),
+        QStringLiteral("User lp\nGroup lp\n"
+                       "RequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\nTempDir %1/tmp\n"
+                       "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
+                       "ServerRoot %1\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n")
+            .arg(d));
+  Write(dir_.filePath(QStringLiteral("cupsd.conf")),
+        QStringLiteral("Listen %1/cups.sock\nPreserveJobFiles Yes\nLogLevel warn\nBrowsing No\n"
+                       "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n")
+            .arg(d));
+}
+
+bool PrivateCupsServer::WaitForSocket() const {
+  const QDeadlineTimer deadline(20000);
+  while (!deadline.hasExpired()) {
+    if (Connects(Socket())) return true;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) return false;
+    QThread::msleep(20);
+  }
+  return false;
+}
+
+std::string PrivateCupsServer::Admin(const QString& program, const QStringList& arguments, int* exitCode) const {
+  return RunCommand(program, QStringList{QStringLiteral("-h"), Socket()} + arguments, exitCode);
+}
+
+QString PrivateCupsServer::JobDocument(int jobId) const {
+  return dir_.filePath(QStringLiteral("spool/d%1-001").arg(jobId, 5, 10, QLatin1Char('0')));
+}
+
+void PrivateCupsServer::Stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+int JobIdFrom(const QString& target) {
+  const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("job (\\d+)")).match(target);
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
+}

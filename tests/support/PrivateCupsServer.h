@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <sys/types.h>
+
+// A print server of its own for one test: cupsd in the foreground on a Unix socket in a
+// temporary directory, with one queue that prints to /dev/null and is the default. The
+// process's CUPS_SERVER points at it while the object lives. Job documents are kept in the
+// spool directory as d<job id>-001.
+class PrivateCupsServer {
+ public:
+  static constexpr const char* kQueue = "InvoiceQueue";
+
+  PrivateCupsServer();
+  ~PrivateCupsServer();
+
+  bool Running() const { return pid_ > 0; }
+  QString Socket() const { return dir_.filePath(QStringLiteral("cups.sock")); }
+  QString JobDocument(int jobId) const;
+  // Runs a CUPS command-line tool against this server; gives its output.
+  std::string Admin(const QString& program, const QStringList& arguments, int* exitCode = nullptr) const;
+  void Stop();
+
+ private:
+  void WriteConfiguration() const;
+  bool WaitForSocket() const;
+
+  QTemporaryDir dir_;
+  pid_t pid_ = -1;
+};
+
+// The job id in a destination description such as "print queue NAME, job 12"; 0 when none.
+int JobIdFrom(const QString& target);
