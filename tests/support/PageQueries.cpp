@@ -1,0 +1,44 @@
+#include "tests/support/PageQueries.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Printer.h"
+
+SheetCopies SplitCopies(const PageRecord& page) {
+  SheetCopies copies;
+  int images = 0;
+  for (const DeviceOp& op : page.ops) {
+    if (op.kind == DeviceOp::Kind::Image) ++images;
+    (images <= 1 ? copies.upper : copies.lower).push_back(op);
+  }
+  EXPECT_EQ(images, 2) << "a sheet has one stamp per copy";
+  return copies;
+}
+
+std::vector<DeviceOp> OfKind(const std::vector<DeviceOp>& ops, DeviceOp::Kind kind) {
+  std::vector<DeviceOp> found;
+  for (const DeviceOp& op : ops) {
+    if (op.kind == kind) found.push_back(op);
+  }
+  return found;
+}
+
+std::vector<DeviceOp> TextsWritten(const std::vector<DeviceOp>& ops, const AnsiString& text) {
+  std::vector<DeviceOp> found;
+  for (const DeviceOp& op : ops) {
+    if (op.kind == DeviceOp::Kind::Text && op.text == text) found.push_back(op);
+  }
+  return found;
+}
+
+int IndexOfText(const std::vector<DeviceOp>& ops, const AnsiString& text) {
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (ops[i].kind == DeviceOp::Kind::Text && ops[i].text == text) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void PrintingTest::TearDown() {
+  Printer()->Abort();
+  SetPrintDestinationFactory(nullptr);
+}
