@@ -72,7 +72,7 @@ DeviceContext* TCanvas::Handle() {
   return printer_.deviceContext_.get();
 }
 
-void TCanvas::StartPage(const PaperGeometry& paper) {
+void TCanvas::StartPage(PaperGeometry paper) {
   page_ = PageRecord();
   page_.paper = paper;
   penPos_ = QPoint();

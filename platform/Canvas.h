@@ -49,7 +49,7 @@ class TCanvas {
 
   void RequirePrinting() const;
   DeviceOp Stamp(DeviceOp::Kind kind) const;
-  void StartPage(const PaperGeometry& paper);
+  void StartPage(PaperGeometry paper);  // by value: callers pass the open page's own paper
   PageRecord TakePage();
 
   TPrinter& printer_;

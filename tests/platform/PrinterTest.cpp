@@ -77,6 +77,21 @@ TEST_F(PrinterTest, EndDocRightAfterBeginDocGivesOneEmptyPage) {
   EXPECT_FALSE(Printer()->Printing());
 }
 
+TEST_F(PrinterTest, EveryPageOfAJobIsOnTheJobsPaper) {
+  const PaperGeometry letter{QSize(5100, 6600), QPoint(100, 120)};
+  SetPrintDestinationFactory([this, letter] { return std::make_unique<MemoryDestination>(jobs_, letter); });
+  Printer()->BeginDoc();
+  Printer()->NewPage();
+  Printer()->NewPage();
+  Printer()->EndDoc();
+  ASSERT_EQ(jobs_->front().pages.size(), 3u);
+  for (const PageRecord& page : jobs_->front().pages) {
+    EXPECT_EQ(page.paper.paperPixels, letter.paperPixels);
+    EXPECT_EQ(page.paper.printableOrigin, letter.printableOrigin);
+    EXPECT_EQ(RenderPage(page).size(), letter.paperPixels);
+  }
+}
+
 TEST_F(PrinterTest, CanvasSettingsOutliveJobs) {
   TCanvas* canvas = Printer()->Canvas();
   canvas->Pen = TPen{clRed, 4};
