@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and runs it from the repository's top folder, where the sample
-# Stamp.bmp lies.
+# Builds the program and starts it on your display, from the repository's top folder, where
+# the sample Stamp.bmp lies.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,5 +9,15 @@ echo "== Configuring and building (Release)"
 cmake --preset release >/dev/null
 cmake --build --preset release
 
-echo "== Running taxprint"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  cat >&2 <<'MSG'
+== There is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).
+   Run it on a virtual display instead (xvfb-run comes with the xvfb package):
+       xvfb-run -a bash scripts/run.sh
+MSG
+  exit 1
+fi
+
+echo "== Starting taxprint: a click on its button prints to the default print queue,"
+echo "   or into a new PDF file in $(pwd) when there is no print queue."
 exec ./build/release/app/taxprint "$@"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Form.h"
+
+// The main window: one button that prints the sample invoice. Its layout and the binding of
+// the button to Button1Click come from the form description Unit1.ui.
+class TForm1 : public TForm {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+
+  TButton* Button1 = nullptr;
+
+ public slots:
+  void Button1Click(QObject* Sender);
+};
+
+// The main window, once the application has created it.
+extern TForm1* Form1;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QApplication>
+#include <functional>
+
+#include "platform/Exceptions.h"
+
+class TForm;
+
+// The Qt application the program runs in. No exception ever leaves an event handler into Qt:
+// whatever escapes one is handed to Application->HandleException here.
+class GuardedApplication : public QApplication {
+ public:
+  GuardedApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The application object: creates the main form, runs the message loop and shows errors.
+// It needs a QApplication (normally a GuardedApplication) to exist first.
+//
+// ShowException shows a message box with the error icon and the exception's message, unless
+// OnException is set, in which case the hook gets the exception instead (tests use it to see
+// what a user would be shown). HandleException turns whatever is being thrown into an
+// Exception (a foreign one into an Exception with an empty message) and shows it.
+class TApplication {
+ public:
+  std::function<void(const Exception&)> OnException;
+
+  void Initialize();
+
+  // Creates a form; the first one created becomes the main form, shown by Run.
+  template <typename FormClass>
+  void CreateForm(FormClass*& reference) {
+    reference = new FormClass();
+    Adopt(reference);
+  }
+
+  // Shows the main form and dispatches events until it is closed. A print job still open
+  // then is ended, as the printer would end it when the program goes.
+  void Run();
+
+  TForm* MainForm() const { return mainForm_; }
+  QString Title() const;
+
+  void ShowException(const Exception& error);
+  // Call from a catch block only.
+  void HandleException() noexcept;
+
+ private:
+  void Adopt(TForm* form);
+
+  TForm* mainForm_ = nullptr;
+};
+
+// The one application object of the process.
+extern TApplication* const Application;
