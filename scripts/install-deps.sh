@@ -12,6 +12,8 @@ packages=(
   # tests: GoogleTest, a private print server, tools that read the printed PDF, a display
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   cups cups-client cups-bsd poppler-utils xvfb xauth
+  # sanitizers and fuzzing
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

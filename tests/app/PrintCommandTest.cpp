@@ -68,7 +68,9 @@ TEST_F(PrintCommandTest, TheSheetsCarryTheSampleData) {
   EXPECT_TRUE(TextsWritten(copies.upper, "110000").empty());
   // Item row 0 only: nothing is written at the second row's height.
   for (const DeviceOp& op : copies.upper) {
-    if (op.kind == DeviceOp::Kind::Text) EXPECT_NE(op.from.y(), ToDevice(100 + 805));
+    if (op.kind == DeviceOp::Kind::Text) {
+      EXPECT_NE(op.from.y(), ToDevice(100 + 805));
+    }
   }
 }
 

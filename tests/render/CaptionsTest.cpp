@@ -73,10 +73,14 @@ TEST_F(CaptionsTest, FacesAndSizesByGroup) {
   for (int i = 4; i < 9; ++i) EXPECT_EQ(ops[i].font.Size, 5) << ToUnicode(ops[i].text).toStdString();
   for (std::size_t i = 9; i < ops.size(); ++i) EXPECT_EQ(ops[i].font.Size, 8) << ToUnicode(ops[i].text).toStdString();
   for (std::size_t i = 1; i < ops.size(); ++i) {
-    if (ops[i].kind == Kind::Text) EXPECT_EQ(ops[i].font.Name, gothic) << i;
+    if (ops[i].kind == Kind::Text) {
+      EXPECT_EQ(ops[i].font.Name, gothic) << i;
+    }
   }
   for (const DeviceOp& op : ops) {
-    if (op.kind == Kind::Text) EXPECT_EQ(op.font.Color, clNavy);
+    if (op.kind == Kind::Text) {
+      EXPECT_EQ(op.font.Color, clNavy);
+    }
   }
 }
 

@@ -129,7 +129,9 @@ TEST_F(PrintSheetTest, TheLowerCopyIsTheUpperMovedDownBy3600Pixels) {
     const DeviceOp& b = copies.lower[i];
     EXPECT_EQ(a.kind, b.kind) << i;
     EXPECT_EQ(b.from, a.from + QPoint(0, 3600)) << i;
-    if (a.kind == Kind::Line || a.kind == Kind::Ellipse) EXPECT_EQ(b.to, a.to + QPoint(0, 3600)) << i;
+    if (a.kind == Kind::Line || a.kind == Kind::Ellipse) {
+      EXPECT_EQ(b.to, a.to + QPoint(0, 3600)) << i;
+    }
     if (a.kind == Kind::Text && a.text != upperLabel) {
       EXPECT_EQ(b.text, a.text) << i;
       EXPECT_EQ(b.cell, a.cell.translated(0, 3600)) << i;

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang) and runs each for SECONDS (default 60) on a scratch copy
+# of its seeds, then replays the inputs kept from earlier findings. Stops at the first finding.
+#   bash scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+
+echo "== Configuring and building the fuzz targets (clang)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bitmap" "$work/text"
+cp ../shared/bmpsuite/g/*.bmp ../shared/bmpsuite/b/*.bmp Stamp.bmp "$work/bitmap/"
+cp fuzz/corpus/text/* "$work/text/"
+
+run() {
+  local target=$1 corpus=$2
+  shift 2
+  echo "== $target for $seconds s"
+  ./build/fuzz/fuzz/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$work/" -print_final_stats=1 "$@" "$corpus" 2>"$work/$target.log" \
+    || { tail -n 60 "$work/$target.log"; echo "== $target found a fault; the input is above" >&2; exit 1; }
+  grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$work/$target.log" || true
+  if compgen -G "fuzz/regressions/$target/*" >/dev/null; then
+    ./build/fuzz/fuzz/"$target" -runs=1 fuzz/regressions/"$target"/* 2>/dev/null
+  fi
+}
+run BitmapFuzzer "$work/bitmap" -malloc_limit_mb=64 -max_len=300000
+run TextHelpersFuzzer "$work/text"

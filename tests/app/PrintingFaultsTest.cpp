@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/Unit1.h"
+#include "platform/Application.h"
+#include "platform/Printer.h"
+#include "tests/support/PageQueries.h"
+#include "tests/support/PrivateCupsServer.h"
+
+namespace {
+
+// Faults of the printing system met by a click: each is shown, leaves no job open and nothing
+// half written, and the next click prints two pages once the fault is gone.
+class PrintingFaultsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Application->OnException = [this](const Exception& error) { shown_.push_back(ToUnicode(error.Message()).toStdString()); };
+    Application->Initialize();
+    window_ = std::make_unique<TForm1>();
+    window_->show();
+  }
+  void TearDown() override {
+    window_.reset();
+    Application->OnException = nullptr;
+    Printer()->Abort();
+  }
+  void Click() { QTest::mouseClick(window_->Button1, Qt::LeftButton); }
+  int PagesOfLastQueuedJob(const PrivateCupsServer& server) {
+    const int job = JobIdFrom(Printer()->LastJobTarget());
+    if (job == 0) return -1;
+    WriteFileBytes(scratch_.FilePath(QStringLiteral("job.pdf")), ReadFileBytes(server.JobDocument(job)));
+    const std::string info = RunCommand(QStringLiteral("pdfinfo"), {scratch_.FilePath(QStringLiteral("job.pdf"))});
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+  }
+
+  ScratchDirectory scratch_;
+  std::unique_ptr<TForm1> window_;
+  std::vector<std::string> shown_;
+};
+
+TEST_F(PrintingFaultsTest, ThePrintServerStopsWhileTheJobIsOpen) {
+  auto server = std::make_unique<PrivateCupsServer>();
+  ASSERT_TRUE(server->Running());
+  // Runs while the first page is handed over, between BeginPrint and EndPrint.
+  QTimer::singleShot(0, [&] { server->Stop(); });
+  Click();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_FALSE(shown_[0].empty());
+  EXPECT_FALSE(Printer()->Printing());
+
+  server.reset();
+  server = std::make_unique<PrivateCupsServer>();
+  ASSERT_TRUE(server->Running());
+  Click();
+  EXPECT_EQ(shown_.size(), 1u) << shown_.back();
+  EXPECT_EQ(PagesOfLastQueuedJob(*server), 2);
+}
+
+TEST_F(PrintingFaultsTest, TheDefaultQueueStopsAcceptingJobs) {
+  PrivateCupsServer server;
+  ASSERT_TRUE(server.Running());
+  const QString queue = QString::fromLatin1(PrivateCupsServer::kQueue);
+  server.Admin(QStringLiteral("cupsreject"), {queue});
+  Click();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], std::string("Destination \"") + PrivateCupsServer::kQueue + "\" is not accepting jobs.");
+  EXPECT_FALSE(Printer()->Printing());
+
+  server.Admin(QStringLiteral("cupsaccept"), {queue});
+  Click();
+  EXPECT_EQ(shown_.size(), 1u) << shown_.back();
+  EXPECT_EQ(PagesOfLastQueuedJob(server), 2);
+}
+
+TEST_F(PrintingFaultsTest, ThePdfPrintersFolderCannotBeWritten) {
+  const QString folder = scratch_.FilePath(QStringLiteral("out"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("Stamp.bmp"), folder + QStringLiteral("/Stamp.bmp")));
+  QDir::setCurrent(folder);
+  const QByteArray path = QFile::encodeName(folder);
+  if (::geteuid() == 0) {
+    // Permissions do not stop root: a folder that no longer exists does.
+    ::unlink((path + "/Stamp.bmp").constData());
+    ::rmdir(path.constData());
+    ASSERT_TRUE(QDir().mkdir(scratch_.FilePath(QStringLiteral("stamp"))));
+  } else {
+    ::chmod(path.constData(), 0555);
+  }
+  Click();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_NE(shown_[0].find("Cannot write a PDF file in"), std::string::npos) << shown_[0];
+  EXPECT_FALSE(Printer()->Printing());
+  if (::geteuid() != 0) {
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Stamp.bmp")});
+    ::chmod(path.constData(), 0755);
+  } else {
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::copy(scratch_.FilePath(QStringLiteral("Stamp.bmp")), folder + QStringLiteral("/Stamp.bmp")));
+    QDir::setCurrent(folder);
+  }
+
+  Click();
+  EXPECT_EQ(shown_.size(), 1u) << shown_.back();
+  const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+  ASSERT_EQ(pdfs.size(), 1);
+  const std::string info = RunCommand(QStringLiteral("pdfinfo"), {folder + QLatin1Char('/') + pdfs[0]});
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos);
+}
+
+}  // namespace
