@@ -9,6 +9,7 @@
 #include "invoice/TaxPrint.h"
 #include "platform/Exceptions.h"
 #include "platform/Printer.h"
+#include "tests/support/BadStamps.h"
 #include "tests/support/PageQueries.h"
 
 namespace {
@@ -76,20 +77,8 @@ TEST_F(PrintCommandTest, TheSheetsCarryTheSampleData) {
 
 TEST_F(PrintCommandTest, ABadStampIsReportedAndTheNextClickPrintsAgain) {
   const QByteArray stamp = ReadFileBytes(QStringLiteral("Stamp.bmp"));
-  struct Case {
-    const char* what;
-    bool present;
-    QByteArray bytes;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"missing", false, QByteArray(), "Cannot open file Stamp.bmp"},
-      {"not a bitmap", true, QByteArray("This is plain text, not a picture."), "Bitmap image is not valid"},
-      {"cut short", true, stamp.left(stamp.size() / 3), "Stream read error"},
-  };
-  for (const Case& c : cases) {
-    QFile::remove(QStringLiteral("Stamp.bmp"));
-    if (c.present) WriteFileBytes(QStringLiteral("Stamp.bmp"), c.bytes);
+  for (const BadStamp& c : BadStamps(stamp)) {
+    c.Install();
     const std::size_t jobsBefore = jobs_->size();
     EXPECT_EQ(CommandError(), c.message) << c.what;
     EXPECT_FALSE(Printer()->Printing()) << c.what << ": the failed job is not left open";

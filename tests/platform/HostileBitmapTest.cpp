@@ -94,10 +94,10 @@ std::vector<HostileCase> HostileCases() {
   BmpBuilder negativeWidth;
   negativeWidth.width = -4;
   add("negative width", negativeWidth, kNotValid);
-  BmpBuilder justUnder;
-  justUnder.width = 4097;
-  justUnder.height = 4096;
-  add("one column more than 64 MiB of pixels", justUnder, kNotValid);
+  BmpBuilder justOver;
+  justOver.width = 4097;
+  justOver.height = 4096;
+  add("one column more than 64 MiB of pixels", justOver, kNotValid);
   BmpBuilder tooManyColours;
   tooManyColours.bitsPerPixel = 8;
   tooManyColours.colorsUsed = 100000;

@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/PagePainter.h"
 #include "tests/render/SheetTest.h"
+#include "tests/support/BadStamps.h"
 
 namespace {
 
@@ -166,21 +167,8 @@ TEST_F(PrintSheetTest, APrintedSheetLeavesTheCanvasInTheLowerCopysState) {
 }
 
 TEST_F(PrintSheetTest, ABadStampEndsTheSheetBeforeAnythingIsDrawn) {
-  const QByteArray stamp = ReadFileBytes(QStringLiteral("Stamp.bmp"));
-  struct Case {
-    const char* what;
-    bool present;
-    QByteArray bytes;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"missing", false, QByteArray(), "Cannot open file Stamp.bmp"},
-      {"not a bitmap", true, QByteArray("GIF89a not a bitmap at all"), "Bitmap image is not valid"},
-      {"cut short", true, stamp.left(stamp.size() - 100), "Stream read error"},
-  };
-  for (const Case& c : cases) {
-    QFile::remove(QStringLiteral("Stamp.bmp"));
-    if (c.present) WriteFileBytes(QStringLiteral("Stamp.bmp"), c.bytes);
+  for (const BadStamp& c : BadStamps(ReadFileBytes(QStringLiteral("Stamp.bmp")))) {
+    c.Install();
     TaxPrint invoice;
     FillSample(invoice);
     invoice.BeginPrint();
