@@ -19,7 +19,7 @@ void TaxPrint::MoveTo(int x, int y) { Printer->Canvas()->MoveTo(ToDevice(x), ToD
 void TaxPrint::LineTo(int x, int y) { Printer->Canvas()->LineTo(ToDevice(x), ToDevice(y)); }
 
 void TaxPrint::TextOut(int x, int y, const AnsiString& text) {
-  Printer->Canvas()->TextOut(ToDevice(x), ToDevice(y), AnsiString(text.c_str()));
+  Printer->Canvas()->TextOut(ToDevice(x), ToDevice(y), text);
 }
 
 void TaxPrint::Ellipse(int left, int top, int right, int bottom) {
