@@ -39,12 +39,14 @@ void TCanvas::LineTo(int x, int y) {
 void TCanvas::TextOut(int x, int y, const AnsiString& text) {
   RequirePrinting();
   const AnsiString written(text.c_str());  // the zero-terminated form
-  const TextCell cell = MeasureText(Font, ToUnicode(written), QPoint(x, y));
+  QString unicode = ToUnicode(written);
+  const TextCell cell = MeasureText(Font, unicode, QPoint(x, y));
   penPos_ = QPoint(x + cell.cell.width(), y);
   if (written.IsEmpty()) return;
   DeviceOp op = Stamp(DeviceOp::Kind::Text);
   op.from = QPoint(x, y);
   op.text = written;
+  op.unicode = std::move(unicode);
   op.cell = cell.cell;
   op.ascent = cell.ascent;
   page_.ops.push_back(std::move(op));

@@ -1,8 +1,11 @@
 #include "platform/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <string>
 
 #include "platform/Codepage.h"
 #include "platform/PageRecord.h"
@@ -36,7 +39,9 @@ int EmHeightPixels(int points) {
   return static_cast<int>(std::lround(points * static_cast<double>(kDeviceDpi) / 72.0));
 }
 
-QFont DeviceFont(const TFont& font) {
+namespace {
+
+QFont ResolveFont(const TFont& font) {
   QFont qfont(MappedFamily(font.Name));
   qfont.setPixelSize(std::max(1, EmHeightPixels(font.Size)));
   qfont.setStyleStrategy(QFont::PreferOutline);
@@ -45,12 +50,46 @@ QFont DeviceFont(const TFont& font) {
   return qfont;
 }
 
+// The few fonts the form uses, resolved once: finding a face and its metrics costs more than
+// measuring or drawing a caption. Kept for the life of the process and never destroyed, so
+// that nothing of Qt's outlives the application object at exit.
+struct ResolvedFont {
+  std::string name;
+  int size;
+  QFont font;
+  QFontMetricsF metrics;
+  // Widths of texts measured before: every copy of the form writes the same captions.
+  QHash<QString, qreal> widths;
+};
+
+constexpr qsizetype kMaxRememberedWidths = 4096;
+
+ResolvedFont& Resolved(const TFont& font) {
+  thread_local auto* const cache = new std::deque<ResolvedFont>();
+  for (ResolvedFont& entry : *cache) {
+    if (entry.size == font.Size && entry.name == font.Name.Bytes()) return entry;
+  }
+  const QFont qfont = ResolveFont(font);
+  cache->push_back(ResolvedFont{font.Name.Bytes(), font.Size, qfont, QFontMetricsF(qfont), {}});
+  return cache->back();
+}
+
+}  // namespace
+
+QFont DeviceFont(const TFont& font) { return Resolved(font).font; }
+
 TextCell MeasureText(const TFont& font, const QString& text, QPoint topLeft) {
-  const QFontMetricsF metrics(DeviceFont(font));
+  ResolvedFont& resolved = Resolved(font);
+  const QFontMetricsF& metrics = resolved.metrics;
+  auto known = resolved.widths.constFind(text);
+  if (known == resolved.widths.constEnd()) {
+    if (resolved.widths.size() >= kMaxRememberedWidths) resolved.widths.clear();
+    known = resolved.widths.insert(text, metrics.horizontalAdvance(text));
+  }
   TextCell result;
   result.ascent = static_cast<int>(std::lround(metrics.ascent()));
   const int height = static_cast<int>(std::lround(metrics.ascent() + metrics.descent()));
-  const int width = static_cast<int>(std::lround(metrics.horizontalAdvance(text)));
+  const int width = static_cast<int>(std::lround(*known));
   result.cell = QRect(topLeft, QSize(width, height));
   return result;
 }

@@ -2,7 +2,6 @@
 
 #include <QPen>
 
-#include "platform/Codepage.h"
 #include "platform/Fonts.h"
 
 namespace {
@@ -26,7 +25,7 @@ void PaintOp(QPainter& painter, const DeviceOp& op) {
       painter.fillRect(op.cell, ToQColor(op.brush.Color));
       painter.setFont(DeviceFont(op.font));
       painter.setPen(ToQColor(op.font.Color));
-      painter.drawText(QPoint(op.cell.left(), op.cell.top() + op.ascent), ToUnicode(op.text));
+      painter.drawText(QPoint(op.cell.left(), op.cell.top() + op.ascent), op.unicode);
       break;
     case DeviceOp::Kind::Image:
       painter.drawImage(op.from, op.image);

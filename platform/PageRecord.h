@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -18,6 +19,7 @@ struct DeviceOp {
   QPoint from;         // Line: start; Text, Image: top-left; Ellipse: left, top
   QPoint to;           // Line: end; Ellipse: right, bottom (exclusive)
   AnsiString text;     // Text: the bytes written, up to the first zero byte
+  QString unicode;     // Text: the same text in Unicode, as it is drawn
   QRect cell;          // Text: the opaque cell, advance width by font height
   int ascent = 0;      // Text: baseline offset from the top of the cell
   QImage image;        // Image: drawn at its own size
