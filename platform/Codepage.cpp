@@ -8,30 +8,13 @@
 
 namespace {
 
-// An iconv descriptor opened once per thread: opening one loads a conversion module, which
-// costs more than converting a caption.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (Valid()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t Get() const { return cd_; }
-
- private:
-  iconv_t cd_;
-};
-
-// One conversion; `replacement` is written for each unconvertible character, whose length in
-// input bytes `skip` tells.
+// One iconv conversion; `replacement` is written for each unconvertible character, whose
+// length in input bytes `skip` tells.
 template <typename SkipFn>
-std::string Convert(const Converter& converter, const std::string& input, const std::string& replacement, SkipFn skip) {
-  if (!converter.Valid()) return std::string();
-  iconv_t cd = converter.Get();
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+std::string Convert(const char* to, const char* from, const std::string& input,
+                    const std::string& replacement, SkipFn skip) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
   std::string out;
   out.reserve(input.size() * 2);
   char* in = const_cast<char*>(input.data());
@@ -52,14 +35,14 @@ std::string Convert(const Converter& converter, const std::string& input, const 
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
+  iconv_close(cd);
   return out;
 }
 
 }  // namespace
 
 QString ToUnicode(const AnsiString& text) {
-  thread_local const Converter toUtf8("UTF-8", "CP949");
-  const std::string utf8 = Convert(toUtf8, text.Bytes(), "\xEF\xBF\xBD",
+  const std::string utf8 = Convert("UTF-8", "CP949", text.Bytes(), "\xEF\xBF\xBD",
                                    [](unsigned char lead) -> std::size_t { return lead >= 0x80 ? 2 : 1; });
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
@@ -77,6 +60,5 @@ AnsiString FromUtf8(const char* utf8) {
     if (lead >= 0xC0) return 2;
     return 1;
   };
-  thread_local const Converter fromUtf8("CP949", "UTF-8");
-  return AnsiString(Convert(fromUtf8, std::string(utf8), "?", utf8Length));
+  return AnsiString(Convert("CP949", "UTF-8", std::string(utf8), "?", utf8Length));
 }

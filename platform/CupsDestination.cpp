@@ -4,7 +4,6 @@
 
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
-#include "platform/PdfFileDestination.h"
 
 namespace {
 
@@ -86,9 +85,4 @@ void CupsDestination::Abort() noexcept {
 
 QString CupsDestination::Describe() const {
   return QStringLiteral("print queue %1, job %2").arg(QString::fromUtf8(dest_->name)).arg(jobId_);
-}
-
-std::unique_ptr<PrintDestination> OpenDefaultDestination() {
-  if (std::unique_ptr<CupsDestination> queue = CupsDestination::Default()) return queue;
-  return std::make_unique<PdfFileDestination>();
 }

@@ -52,7 +52,7 @@ QFont ResolveFont(const TFont& font) {
 
 // The few fonts the form uses, resolved once: finding a face and its metrics costs more than
 // measuring or drawing a caption. Kept for the life of the process and never destroyed, so
-// that nothing of Qt's outlives the application object at exit.
+// that nothing of Qt's outlives the application object at exit. Used on the window thread only.
 struct ResolvedFont {
   std::string name;
   int size;
@@ -65,7 +65,7 @@ struct ResolvedFont {
 constexpr qsizetype kMaxRememberedWidths = 4096;
 
 ResolvedFont& Resolved(const TFont& font) {
-  thread_local auto* const cache = new std::deque<ResolvedFont>();
+  static auto* const cache = new std::deque<ResolvedFont>();
   for (ResolvedFont& entry : *cache) {
     if (entry.size == font.Size && entry.name == font.Name.Bytes()) return entry;
   }
