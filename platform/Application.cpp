@@ -35,8 +35,6 @@ void TApplication::Adopt(TForm* form) {
   if (mainForm_ == nullptr) mainForm_ = form;
 }
 
-QString TApplication::Title() const { return QApplication::applicationName(); }
-
 void TApplication::Run() {
   if (mainForm_ != nullptr) {
     mainForm_->show();
@@ -56,7 +54,7 @@ void TApplication::ShowException(const Exception& error) {
     OnException(error);
     return;
   }
-  QMessageBox::critical(mainForm_, Title(), ToUnicode(error.Message()));
+  QMessageBox::critical(mainForm_, QApplication::applicationName(), ToUnicode(error.Message()));
 }
 
 void TApplication::HandleException() noexcept {

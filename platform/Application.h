@@ -28,7 +28,8 @@ class TApplication {
 
   void Initialize();
 
-  // Creates a form; the first one created becomes the main form, shown by Run.
+  // Creates a form, kept for the life of the process; the first one created becomes the
+  // main form, shown by Run.
   template <typename FormClass>
   void CreateForm(FormClass*& reference) {
     reference = new FormClass();
@@ -40,7 +41,6 @@ class TApplication {
   void Run();
 
   TForm* MainForm() const { return mainForm_; }
-  QString Title() const;
 
   void ShowException(const Exception& error);
   // Call from a catch block only.

@@ -25,8 +25,6 @@ constexpr FaceMapping kFaceMappings[] = {
     {u"명조체", "NanumMyeongjo"},
 };
 
-}  // namespace
-
 QString MappedFamily(const AnsiString& faceName) {
   const QString unicodeName = ToUnicode(faceName);
   for (const FaceMapping& mapping : kFaceMappings) {
@@ -38,8 +36,6 @@ QString MappedFamily(const AnsiString& faceName) {
 int EmHeightPixels(int points) {
   return static_cast<int>(std::lround(points * static_cast<double>(kDeviceDpi) / 72.0));
 }
-
-namespace {
 
 QFont ResolveFont(const TFont& font) {
   QFont qfont(MappedFamily(font.Name));

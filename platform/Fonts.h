@@ -13,11 +13,6 @@
 // s * 600 / 72 device pixels, rounded to the nearest pixel.
 QFont DeviceFont(const TFont& font);
 
-// The installed family a face name maps to.
-QString MappedFamily(const AnsiString& faceName);
-
-int EmHeightPixels(int points);
-
 // Where a text written with its top-left corner at `topLeft` lies: its opaque cell (advance
 // width by font height) and the baseline's distance from the cell's top.
 struct TextCell {

@@ -25,9 +25,6 @@ class TForm : public QWidget {
  public:
   explicit TForm(QWidget* parent = nullptr);
 
-  // The size the window takes on screen, frame included.
-  QSize OuterSize() const { return outerSize_; }
-
  protected:
   void Loaded();
   void showEvent(QShowEvent* event) override;
@@ -37,6 +34,6 @@ class TForm : public QWidget {
   void BindHandlers();
   void FitOuterSize();
 
-  QSize outerSize_;
+  QSize outerSize_;  // the size the window takes on screen, frame included
   bool framed_ = false;
 };
