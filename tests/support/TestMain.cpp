@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/Application.h"
 
 // Every test program runs with the application object the program has: fonts, images and the
 // window all need one.
 int main(int argc, char** argv) {
+  // However a test program is started (by ctest or by hand), it must never reach a real
+  // printer or need a display: CUPS is pointed at a socket that cannot exist, and tests that
+  // want a print server start a private one. Qt draws on its offscreen platform.
+  ::setenv("CUPS_SERVER", "/nonexistent/taxprint-no-server.sock", 1);
+  ::unsetenv("PRINTER");
+  ::unsetenv("LPDEST");
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   testing::InitGoogleTest(&argc, argv);
-  // No test needs a display; the window tests run on Qt's offscreen platform.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   GuardedApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }
