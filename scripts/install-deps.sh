@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
-# Installs, through apt, whatever Debian packages the build, the program and the tests need and
-# this machine lacks. Safe to run again: it installs nothing that is already there.
+# Installs, through apt, the Debian packages that this machine lacks for one purpose:
+#   install-deps.sh run    building and running the program
+#   install-deps.sh test   that, plus the test suite, the benchmarks, the sanitizers and fuzzing
+# Safe to run again: it installs nothing that is already there.
 set -euo pipefail
 
-packages=(
+run_packages=(
   # build
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
   # the Korean faces the invoice is printed in
   fonts-naver-d2coding fonts-nanum fontconfig
-  # tests: GoogleTest, a private print server, tools that read the printed PDF, a display
+)
+test_packages=(
+  # GoogleTest, Google Benchmark, a private print server, tools that read the printed PDF
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  cups cups-client cups-bsd poppler-utils xvfb xauth
+  cups cups-client cups-bsd poppler-utils
   # sanitizers and fuzzing
   clang-14 libclang-rt-14-dev
 )
+
+case "${1:-}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -35,4 +45,5 @@ if [ "$(id -u)" -ne 0 ]; then
   as_root=(sudo)
 fi
 "${as_root[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Set after sudo: sudo's env_reset would drop it from the caller's environment.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

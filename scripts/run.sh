@@ -1,13 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and starts it on your display, from the repository's top folder, where
-# the sample Stamp.bmp lies.
+# the sample Stamp.bmp lies. Arguments are passed on to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-bash scripts/install-deps.sh
-echo "== Configuring and building (Release)"
-cmake --preset release >/dev/null
-cmake --build --preset release
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<'MSG'
@@ -18,6 +13,11 @@ MSG
   exit 1
 fi
 
+bash scripts/install-deps.sh run
+echo "== Configuring and building the program"
+cmake --preset program >/dev/null
+cmake --build --preset program
+
 echo "== Starting taxprint: a click on its button prints to the default print queue,"
 echo "   or into a new PDF file in $(pwd) when there is no print queue."
-exec ./build/release/app/taxprint "$@"
+exec ./build/program/app/taxprint "$@"
