@@ -29,6 +29,12 @@ std::unique_ptr<CupsDestination> CupsDestination::Default() {
   return std::make_unique<CupsDestination>(dest);
 }
 
+std::unique_ptr<CupsDestination> CupsDestination::Named(const QString& name) {
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
+  if (dest == nullptr) return nullptr;
+  return std::make_unique<CupsDestination>(dest);
+}
+
 void CupsDestination::Fail() const { throw EPrinter(FromUtf8(cupsLastErrorString())); }
 
 PaperGeometry CupsDestination::Paper() const {

@@ -20,6 +20,8 @@ class CupsDestination : public PrintDestination {
 
   // The default destination of the printing system, or nullptr when it names none.
   static std::unique_ptr<CupsDestination> Default();
+  // The destination called `name`, or nullptr when the printing system has none of that name.
+  static std::unique_ptr<CupsDestination> Named(const QString& name);
 
   PaperGeometry Open() override;
   void AddPage(const PageRecord& page) override;

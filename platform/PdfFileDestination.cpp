@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -24,9 +25,19 @@ PdfFileDestination::PdfFileDestination(QDir directory, QString stem)
   }
 }
 
+std::unique_ptr<PdfFileDestination> PdfFileDestination::NewFile(const QString& path) {
+  const QFileInfo info(path);
+  auto destination = std::make_unique<PdfFileDestination>(info.absoluteDir());
+  destination->exactName_ = info.fileName();
+  return destination;
+}
+
 PdfFileDestination::~PdfFileDestination() { Abort(); }
 
 PaperGeometry PdfFileDestination::Open() {
+  if (!exactName_.isEmpty() && QFileInfo::exists(directory_.absoluteFilePath(exactName_))) {
+    Fail(QStringLiteral("The file %1 already exists; it is not replaced.").arg(directory_.absoluteFilePath(exactName_)));
+  }
   file_.setFileTemplate(directory_.filePath(QStringLiteral(".tax-invoice-XXXXXX.pdf.part")));
   if (!file_.open()) {
     Fail(QStringLiteral("Cannot write a PDF file in %1: %2").arg(directory_.absolutePath(), file_.errorString()));
@@ -54,10 +65,12 @@ void PdfFileDestination::Finish() {
 
 QString PdfFileDestination::LinkToFreeName() {
   const QString& stem = stem_;
-  for (int attempt = 1; attempt < 1000; ++attempt) {
-    const QString name = attempt == 1 ? stem + QStringLiteral(".pdf") : QStringLiteral("%1-%2.pdf").arg(stem).arg(attempt);
+  const int attempts = exactName_.isEmpty() ? 999 : 1;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    const QString name = !exactName_.isEmpty() ? exactName_ : attempt == 1 ? stem + QStringLiteral(".pdf") : QStringLiteral("%1-%2.pdf").arg(stem).arg(attempt);
     const QString path = directory_.absoluteFilePath(name);
     if (::link(QFile::encodeName(file_.fileName()).constData(), QFile::encodeName(path).constData()) == 0) return path;
+    if (errno == EEXIST && !exactName_.isEmpty()) Fail(QStringLiteral("The file %1 already exists; it is not replaced.").arg(path));
     if (errno != EEXIST) Fail(QStringLiteral("Cannot create the PDF file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
   }
   Fail(QStringLiteral("Cannot create a PDF file in %1: every name is taken").arg(directory_.absolutePath()));

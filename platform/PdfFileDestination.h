@@ -15,6 +15,9 @@
 class PdfFileDestination : public PrintDestination {
  public:
   explicit PdfFileDestination(QDir directory = QDir::current(), QString stem = QString());
+  // A job for exactly the file `path`, which must not exist yet: a taken name is refused
+  // (when the job opens, and again when the file is published), never replaced or varied.
+  static std::unique_ptr<PdfFileDestination> NewFile(const QString& path);
   ~PdfFileDestination() override;
 
   PaperGeometry Open() override;
@@ -28,6 +31,7 @@ class PdfFileDestination : public PrintDestination {
 
   QDir directory_;
   QString stem_;
+  QString exactName_;  // the one name NewFile allows; empty: STEM.pdf, STEM-2.pdf, ...
   QTemporaryFile file_;
   std::unique_ptr<PdfStream> stream_;
   QString finalPath_;

@@ -29,6 +29,10 @@ using PrintDestinationFactory = std::function<std::unique_ptr<PrintDestination>(
 // otherwise a new PDF file in the current directory.
 std::unique_ptr<PrintDestination> OpenDefaultDestination();
 
+// The print queue `queue` of the printing system, whatever the default is; EPrinter when the
+// printing system has no such queue.
+std::unique_ptr<PrintDestination> OpenQueueDestination(const QString& queue);
+
 // Replaces the printer's choice of destination for every later job; an empty factory restores
 // the default. Tests and previews use it to print into memory.
 void SetPrintDestinationFactory(PrintDestinationFactory factory);
