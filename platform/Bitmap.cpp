@@ -6,11 +6,13 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
 #include "platform/Exceptions.h"
+#include "platform/FileDescriptor.h"
 
 namespace {
 
@@ -110,13 +112,13 @@ std::size_t PaletteEnd(const Header& h) {
 }
 
 // Walks run-length data to its end-of-bitmap mark, refusing runs that leave the image.
-void CheckRunLengthData(const Bytes& in, const Header& h) {
+void CheckRunLengthData(const Bytes& in, const Header& h, std::size_t pixelStart) {
   const bool fourBit = h.compression == kRle4;
   const long long width = h.width;
   const long long rows = h.height;
   long long x = 0;
   long long y = 0;
-  std::size_t at = h.pixelOffset;
+  std::size_t at = pixelStart;
   auto paint = [&](long long count) {
     if (y >= rows || x + count > width) NotValid();
     x += count;
@@ -153,39 +155,43 @@ void CheckRunLengthData(const Bytes& in, const Header& h) {
   }
 }
 
+// The decoder never reads pixels from before the end of the colour table (it does not seek
+// back), so the pixel data is measured from the later of that end and the pixel offset; an
+// offset inside the headers or the colour table is refused once the file is known to be whole.
 void CheckPixelData(const Bytes& in, const Header& h) {
-  if (PaletteEnd(h) > in.size()) ReadError();
-  if (h.pixelOffset > in.size()) ReadError();
+  const std::size_t paletteEnd = PaletteEnd(h);
+  if (paletteEnd > in.size()) ReadError();
+  const std::size_t pixelStart = std::max<std::size_t>(h.pixelOffset, paletteEnd);
+  if (pixelStart > in.size()) ReadError();
   if (h.compression == kRle8 || h.compression == kRle4) {
-    CheckRunLengthData(in, h);
-    return;
+    CheckRunLengthData(in, h, pixelStart);
+  } else {
+    const unsigned long long rowBytes = ((static_cast<unsigned long long>(h.width) * h.bitsPerPixel + 31) / 32) * 4;
+    const unsigned long long end = pixelStart + rowBytes * static_cast<unsigned long long>(std::llabs(h.height));
+    if (end > in.size()) ReadError();
   }
-  const unsigned long long rowBytes = ((static_cast<unsigned long long>(h.width) * h.bitsPerPixel + 31) / 32) * 4;
-  const unsigned long long end = h.pixelOffset + rowBytes * static_cast<unsigned long long>(std::llabs(h.height));
-  if (end > in.size()) ReadError();
+  if (h.pixelOffset < paletteEnd) NotValid();
 }
 
+[[noreturn]] void CannotOpen(const AnsiString& fileName) { throw EFOpenError(AnsiString("Cannot open file ") + fileName); }
+
+// Reads a regular file whole. The file is opened without blocking and checked before a byte
+// is read, so a FIFO, socket or device under the name fails at once instead of waiting for a
+// writer that may never come.
 QByteArray ReadWholeFile(const AnsiString& fileName) {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EFOpenError(AnsiString("Cannot open file ") + fileName);
+  const FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.Valid()) CannotOpen(fileName);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    throw EFOpenError(AnsiString("Cannot open file ") + fileName);
-  }
-  if (info.st_size > TBitmap::kMaxImageBytes) {
-    ::close(fd);
-    NotValid();
-  }
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) CannotOpen(fileName);
+  if (info.st_size > TBitmap::kMaxImageBytes) NotValid();
   QByteArray data(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
   qsizetype done = 0;
   while (done < data.size()) {
-    const ssize_t n = ::read(fd, data.data() + done, static_cast<std::size_t>(data.size() - done));
+    const ssize_t n = ::read(fd.Get(), data.data() + done, static_cast<std::size_t>(data.size() - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
   }
-  ::close(fd);
   data.truncate(done);
   return data;
 }

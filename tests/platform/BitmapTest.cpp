@@ -1,9 +1,17 @@
 #include "platform/Bitmap.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
+#include <cstring>
+#include <future>
 
 #include "platform/Exceptions.h"
 #include "tests/support/TestFiles.h"
@@ -107,6 +115,38 @@ TEST(BitmapTest, AMissingFileNamesTheFileAsGiven) {
   }
   QDir().mkdir(QStringLiteral("Stamp.bmp"));
   EXPECT_THROW(bitmap.LoadFromFile("Stamp.bmp"), EFOpenError);
+}
+
+// A FIFO, a socket or a device named Stamp.bmp is refused at once, with the name as given: a
+// FIFO without a writer must not hold the load (and the print job around it) forever.
+TEST(BitmapTest, OnlyARegularFileIsReadAndNothingElseMakesTheLoadWait) {
+  ScratchDirectory scratch(ScratchDirectory::Stamp::None);
+  const QByteArray name = QFile::encodeName(scratch.FilePath(QStringLiteral("Stamp.bmp")));
+
+  ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+  auto load = std::async(std::launch::async, [] { return LoadError(QStringLiteral("Stamp.bmp")); });
+  if (load.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    // Release the reader blocked in open() so that the test ends with a failure, not a hang.
+    const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+    ::close(writer);
+    ADD_FAILURE() << "loading a FIFO waits for a writer";
+  }
+  EXPECT_EQ(load.get(), "open: Cannot open file Stamp.bmp") << "a FIFO";
+  ::unlink(name.constData());
+
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(static_cast<std::size_t>(name.size()), sizeof address.sun_path);
+  std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listening, 1), 0);
+  EXPECT_EQ(LoadError(QStringLiteral("Stamp.bmp")), "open: Cannot open file Stamp.bmp") << "a socket";
+  ::close(listening);
+  ::unlink(name.constData());
+
+  ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0);
+  EXPECT_EQ(LoadError(QStringLiteral("Stamp.bmp")), "open: Cannot open file Stamp.bmp") << "a device";
 }
 
 TEST(BitmapTest, FilesThatAreNotBitmapsOrEndEarlyAreRejected) {

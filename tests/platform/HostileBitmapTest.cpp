@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <cstdint>
 #include <fstream>
@@ -133,17 +132,39 @@ std::vector<HostileCase> HostileCases() {
   absoluteCut.width = 200;
   absoluteCut.pixels = QByteArray("\x00\xC8\x01\x02", 4);  // an absolute run of 200 bytes, 2 there
   add("run-length absolute run cut short", absoluteCut, kShort);
+  // The decoder takes pixels from after the colour table whatever an earlier offset says, so
+  // a file is measured from there: these two were once taken with their last bytes missing.
+  BmpBuilder rowShort;
+  rowShort.height = 8;  // 8 rows of 12 bytes
+  rowShort.pixelOffset = 0;
+  rowShort.pixels = QByteArray(8 * 12 - 54, '\x40');
+  add("24 bits, offset inside the headers, the file 54 bytes short", rowShort, kShort);
+  BmpBuilder rowWhole = rowShort;
+  rowWhole.pixels = QByteArray(8 * 12, '\x40');
+  add("24 bits, offset inside the headers, the file whole", rowWhole, kNotValid);
+  BmpBuilder paletteOffsetShort;
+  paletteOffsetShort.bitsPerPixel = 8;
+  paletteOffsetShort.palette = Palette(256);
+  paletteOffsetShort.pixelOffset = 14 + 40;
+  paletteOffsetShort.pixels = QByteArray(12, '\x01');  // 4 rows of 4 bytes wanted
+  add("8 bits, offset inside the palette, a row short", paletteOffsetShort, kShort);
+  BmpBuilder markInPalette = runOff;
+  markInPalette.colorsUsed = 2;
+  markInPalette.palette = QByteArray("\x00\x00\x00\x00\x00\x01\x00\x00", 8);  // "00 00 00 00 00 01" reads as an end mark
+  markInPalette.pixelOffset = 14 + 40;
+  markInPalette.pixels = QByteArray("\x04\x01\x00\x00\x04\x01", 6);
+  add("run-length data without its end mark, one inside the palette", markInPalette, kShort);
+  BmpBuilder markedInPalette = markInPalette;
+  markedInPalette.pixels = QByteArray("\x04\x01\x00\x00\x04\x01\x00\x01", 8);
+  add("run-length data whole, offset inside the palette", markedInPalette, kNotValid);
   return cases;
 }
 
 TEST(HostileBitmapTest, EachIsRejectedWithOneOfTheThreeErrors) {
   ScratchDirectory scratch(ScratchDirectory::Stamp::None);
-  for (const HostileCase& c : HostileCases()) {
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(LoadError(c.bytes), c.error) << c.what;
-    EXPECT_LT(timer.elapsed(), 1000) << c.what;
-  }
+  // How long each takes is not asserted here: a loaded machine would fail it for no fault.
+  // The child process below bounds the work by memory and processor time instead.
+  for (const HostileCase& c : HostileCases()) EXPECT_EQ(LoadError(c.bytes), c.error) << c.what;
 }
 
 TEST(HostileBitmapTest, TheBuilderMakesValidBitmapsToo) {
@@ -168,6 +189,8 @@ constexpr bool kUnderAddressSanitizer = false;
 // Loads every hostile file, and one legal bitmap of the largest size, in a child process
 // whose address space may grow by 160 MiB at most: the largest image takes 64 MiB, and its
 // conversion as much again; a header that made the loader allocate its claimed size would die.
+// The child also has 60 s of processor time (not wall time, which a busy machine stretches):
+// a header that set the loader walking over its claimed size would die of that.
 TEST(HostileBitmapTest, NoneAllocatesBeyondTheBound) {
   if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves more address space than the bound";
   ScratchDirectory scratch(ScratchDirectory::Stamp::None);
@@ -189,6 +212,8 @@ TEST(HostileBitmapTest, NoneAllocatesBeyondTheBound) {
     const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (160u << 20);
     const rlimit bound{limit, limit};
     ::setrlimit(RLIMIT_AS, &bound);
+    const rlimit seconds{60, 60};
+    ::setrlimit(RLIMIT_CPU, &seconds);
     for (std::size_t i = 0; i < cases.size(); ++i) {
       TBitmap bitmap;
       try {
