@@ -16,6 +16,10 @@ mkdir -p "$work/bitmap" "$work/text"
 cp ../shared/bmpsuite/g/*.bmp ../shared/bmpsuite/b/*.bmp Stamp.bmp "$work/bitmap/"
 cp fuzz/corpus/text/* "$work/text/"
 
+# The bitmap loader may rightly allocate its own bound (a 64 MiB image) and a little more for
+# the decoder's buffers; a single allocation above this limit is a finding.
+bitmap_flags=(-malloc_limit_mb=160 -max_len=300000)
+
 run() {
   local target=$1 corpus=$2
   shift 2
@@ -24,9 +28,13 @@ run() {
     -artifact_prefix="$work/" -print_final_stats=1 "$@" "$corpus" 2>"$work/$target.log" \
     || { tail -n 60 "$work/$target.log"; echo "== $target found a fault; the input is above" >&2; exit 1; }
   grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$work/$target.log" || true
+  # The kept inputs are replayed with the same limits as the run itself.
   if compgen -G "fuzz/regressions/$target/*" >/dev/null; then
-    ./build/fuzz/fuzz/"$target" -runs=1 fuzz/regressions/"$target"/* 2>/dev/null
+    echo "== $target replays fuzz/regressions/$target"
+    ./build/fuzz/fuzz/"$target" -runs=1 -timeout=10 -rss_limit_mb=2048 "$@" fuzz/regressions/"$target"/* \
+      2>"$work/$target.replay.log" \
+      || { tail -n 60 "$work/$target.replay.log"; echo "== $target fails on a kept input; see above" >&2; exit 1; }
   fi
 }
-run BitmapFuzzer "$work/bitmap" -malloc_limit_mb=64 -max_len=300000
+run BitmapFuzzer "$work/bitmap" "${bitmap_flags[@]}"
 run TextHelpersFuzzer "$work/text"
