@@ -21,6 +21,9 @@ class PrintDestination {
   virtual void Abort() noexcept = 0;
   // Where the job went, in words for the user (valid after Finish).
   virtual QString Describe() const = 0;
+  // The file the job was written to, when the destination is a file (valid after Finish);
+  // empty for a job that went to a printer.
+  virtual QString FilePath() const { return QString(); }
 };
 
 using PrintDestinationFactory = std::function<std::unique_ptr<PrintDestination>()>;
