@@ -1,6 +1,14 @@
 #include "platform/Application.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QMessageBox>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdio>
+#include <iterator>
 
 #include "platform/Codepage.h"
 #include "platform/Form.h"
@@ -10,11 +18,52 @@ namespace {
 
 TApplication theApplication;
 
+constexpr int kInterruptingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The self-pipe: the handler only writes the signal's number into it (all a handler may
+// safely do); the event loop reads it and does the rest.
+int signalPipe[2] = {-1, -1};
+struct sigaction previousActions[std::size(kInterruptingSignals)];
+
+void NoteSignal(int signal) {
+  const int savedErrno = errno;
+  const unsigned char number = static_cast<unsigned char>(signal);
+  // A full pipe already holds a signal that will end the process; this one may go.
+  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &number, 1);
+  errno = savedErrno;
+}
+
 }  // namespace
 
 TApplication* const Application = &theApplication;
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallSignalHandling(); }
+
+GuardedApplication::~GuardedApplication() { RestoreSignalHandling(); }
+
+void GuardedApplication::InstallSignalHandling() {
+  if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw Exception("Cannot prepare for signals: the process has no file descriptors left");
+  }
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, [] {
+    unsigned char number = 0;
+    if (::read(signalPipe[0], &number, 1) == 1) Application->Interrupt(number);
+  });
+  struct sigaction action {};
+  action.sa_handler = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < std::size(kInterruptingSignals); ++i) {
+    ::sigaction(kInterruptingSignals[i], &action, &previousActions[i]);
+  }
+}
+
+void GuardedApplication::RestoreSignalHandling() {
+  for (std::size_t i = 0; i < std::size(kInterruptingSignals); ++i) {
+    ::sigaction(kInterruptingSignals[i], &previousActions[i], nullptr);
+  }
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {
@@ -69,4 +118,14 @@ void TApplication::HandleException() noexcept {
   } catch (...) {
     // The display itself failed; there is nobody left to tell.
   }
+}
+
+void TApplication::Interrupt(int signal) noexcept {
+  try {
+    Printer()->Abort();
+  } catch (...) {
+    // The process ends either way; the destination has already let go of the job.
+  }
+  std::fflush(nullptr);
+  ::_exit(128 + signal);
 }

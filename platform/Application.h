@@ -9,10 +9,21 @@ class TForm;
 
 // The Qt application the program runs in. No exception ever leaves an event handler into Qt:
 // whatever escapes one is handed to Application->HandleException here.
+//
+// While it lives, SIGTERM, SIGINT and SIGHUP interrupt the program cleanly: the signal is
+// noted at once and acted on by the event loop (at the latest at the next page hand-over,
+// which processes events), where Application->Interrupt throws away an open job and ends the
+// process with status 128 + the signal number. The signals' earlier dispositions come back
+// when it goes.
 class GuardedApplication : public QApplication {
  public:
   GuardedApplication(int& argc, char** argv);
+  ~GuardedApplication() override;
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  void InstallSignalHandling();
+  void RestoreSignalHandling();
 };
 
 // The application object: creates the main form, runs the message loop and shows errors.
@@ -45,6 +56,12 @@ class TApplication {
   void ShowException(const Exception& error);
   // Call from a catch block only.
   void HandleException() noexcept;
+
+  // Ends the process after the signal `signal`: a print job still open is aborted, not ended
+  // (the printing system gets nothing of it and no temporary file stays), and the exit
+  // status is 128 + signal. Nothing after this call runs: no handler resumes, no window
+  // closes, no message is shown.
+  [[noreturn]] void Interrupt(int signal) noexcept;
 
  private:
   void Adopt(TForm* form);

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Unit1.h"
+#include "platform/Application.h"
+#include "platform/PdfFileDestination.h"
+#include "platform/Printer.h"
+#include "tests/support/PrivateCupsServer.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+// What the child process is told: the signal that interrupts its job, where the job goes
+// ("pdf" or "cups"), and the print server's socket.
+constexpr const char* kSignalVariable = "TAXPRINT_TEST_INTERRUPT_SIGNAL";
+constexpr const char* kTargetVariable = "TAXPRINT_TEST_INTERRUPT_TARGET";
+constexpr const char* kServerVariable = "TAXPRINT_TEST_INTERRUPT_SERVER";
+
+// Hands pages on to a real destination and, once the first page is with it, sends the signal
+// to the calling thread (raise, so that it is noted before the page hand-over goes on to
+// process events). Until then it says on standard output what the folder holds mid-job.
+class SignalAfterFirstPage : public PrintDestination {
+ public:
+  SignalAfterFirstPage(std::unique_ptr<PrintDestination> inner, int signal) : inner_(std::move(inner)), signal_(signal) {}
+  PaperGeometry Open() override { return inner_->Open(); }
+  void AddPage(const PageRecord& page) override {
+    inner_->AddPage(page);
+    if (pages_++ > 0) return;
+    const QStringList mid = QDir().entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    std::printf("mid-job: %s\n", mid.join(QLatin1Char(' ')).toUtf8().constData());
+    std::fflush(stdout);
+    ::raise(signal_);
+  }
+  void Finish() override { inner_->Finish(); }
+  void Abort() noexcept override { inner_->Abort(); }
+  QString Describe() const override { return inner_->Describe(); }
+
+ private:
+  std::unique_ptr<PrintDestination> inner_;
+  int signal_;
+  int pages_ = 0;
+};
+
+// The child's side: the window, a click, and a signal while the click's job is open. It is
+// run only by the test below, in a process of its own; reaching its end is a failure.
+TEST(SignalsChild, DISABLED_AClickInterruptedMidJob) {
+  const char* signalText = std::getenv(kSignalVariable);
+  ASSERT_NE(signalText, nullptr) << "run by SignalsTest only";
+  const int signal = std::atoi(signalText);
+  const bool toFile = QByteArray(std::getenv(kTargetVariable)) == "pdf";
+  if (toFile) {
+    // A named temporary file, so that what is left is visible in the folder.
+    PdfFileDestination::SetStepFaultsForTesting([](PdfFileDestination::Step step) {
+      return step == PdfFileDestination::Step::UnnamedFile ? EOPNOTSUPP : 0;
+    });
+  } else {
+    ::setenv("CUPS_SERVER", std::getenv(kServerVariable), 1);
+  }
+  SetPrintDestinationFactory([signal, toFile]() -> std::unique_ptr<PrintDestination> {
+    std::unique_ptr<PrintDestination> inner;
+    if (toFile) {
+      inner = std::make_unique<PdfFileDestination>();
+    } else {
+      inner = OpenDefaultDestination();
+    }
+    return std::make_unique<SignalAfterFirstPage>(std::move(inner), signal);
+  });
+  Application->OnException = [](const Exception& error) { ADD_FAILURE() << "shown: " << error.Message().Bytes(); };
+  Application->Initialize();
+  TForm1 window;
+  window.show();
+  QTest::mouseClick(window.Button1, Qt::LeftButton);
+  ADD_FAILURE() << "the click's job ran to its end after the signal";
+}
+
+struct Interruption {
+  int signal;
+  const char* target;
+};
+
+// SIGTERM, SIGINT and SIGHUP during a job: the job is thrown away (no file, no temporary
+// file, no job left at the print server) and the program ends with status 128 + the signal.
+TEST(SignalsTest, ASignalMidJobAbortsTheJobAndEndsTheProgramWith128PlusTheSignal) {
+  PrivateCupsServer server;
+  ASSERT_TRUE(server.Running());
+  const Interruption cases[] = {
+      {SIGTERM, "pdf"}, {SIGINT, "pdf"}, {SIGHUP, "pdf"}, {SIGTERM, "cups"}, {SIGINT, "cups"}, {SIGHUP, "cups"},
+  };
+  for (const Interruption& c : cases) {
+    const std::string what = std::string(strsignal(c.signal)) + " into " + c.target;
+    ScratchDirectory scratch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSignalVariable), QString::number(c.signal));
+    environment.insert(QString::fromLatin1(kTargetVariable), QString::fromLatin1(c.target));
+    environment.insert(QString::fromLatin1(kServerVariable), server.Socket());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(scratch.Path());
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=SignalsChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000)) << what;
+    const std::string output = child.readAllStandardOutput().toStdString() + child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << what << "\n" << output;
+    EXPECT_EQ(child.exitCode(), 128 + c.signal) << what << "\n" << output;
+    if (std::string(c.target) == "pdf") {
+      EXPECT_NE(output.find("mid-job: .tax-invoice-"), std::string::npos) << what << ": the job was open\n" << output;
+      EXPECT_TRUE(scratch.Files().isEmpty()) << what << ": " << scratch.Files().join(' ').toStdString();
+    } else {
+      EXPECT_NE(output.find("mid-job:"), std::string::npos) << what << ": the job was open\n" << output;
+      EXPECT_TRUE(scratch.Files().isEmpty()) << what << ": " << scratch.Files().join(' ').toStdString();
+      EXPECT_EQ(server.Admin(QStringLiteral("lpstat"), {QStringLiteral("-o")}), "") << what;
+    }
+  }
+}
+
+}  // namespace
