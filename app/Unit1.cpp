@@ -1,6 +1,9 @@
 #include "app/Unit1.h"
 
 #include "app/PrintCommand.h"
+#include "platform/Application.h"
+#include "platform/Codepage.h"
+#include "platform/Printer.h"
 #include "ui_Unit1.h"
 
 TForm1* Form1 = nullptr;
@@ -12,4 +15,18 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   Loaded();
 }
 
-void TForm1::Button1Click(QObject* /*Sender*/) { PrintSampleInvoice(); }
+void TForm1::Button1Click(QObject* /*Sender*/) {
+  PrintSampleInvoice();
+  AnnounceFirstPdfFile();
+}
+
+// Where a job went is never a secret: with no printer to take it, the user learns the first
+// time where the file is, and from then on knows where to look.
+void TForm1::AnnounceFirstPdfFile() {
+  const QString file = Printer()->LastJobFile();
+  if (file.isEmpty() || pdfFileAnnounced_) return;
+  pdfFileAnnounced_ = true;
+  Application->ShowInformation(FromUnicode(
+      QStringLiteral("There is no default printer, so the invoice was saved as the PDF file %1. Later invoices go to the same folder.")
+          .arg(file)));
+}

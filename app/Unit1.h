@@ -3,7 +3,9 @@
 #include "platform/Form.h"
 
 // The main window: one button that prints the sample invoice. Its layout and the binding of
-// the button to Button1Click come from the form description Unit1.ui.
+// the button to Button1Click come from the form description Unit1.ui. The first job of the
+// window that becomes a PDF file, rather than going to a printer, is announced once, naming
+// the file; later ones go to the same folder without a word.
 class TForm1 : public TForm {
   Q_OBJECT
  public:
@@ -13,6 +15,11 @@ class TForm1 : public TForm {
 
  public slots:
   void Button1Click(QObject* Sender);
+
+ private:
+  void AnnounceFirstPdfFile();
+
+  bool pdfFileAnnounced_ = false;
 };
 
 // The main window, once the application has created it.

@@ -106,6 +106,19 @@ void TApplication::ShowException(const Exception& error) {
   QMessageBox::critical(mainForm_, QApplication::applicationName(), ToUnicode(error.Message()));
 }
 
+void TApplication::ShowInformation(const AnsiString& text) {
+  if (OnInformation) {
+    OnInformation(text);
+    return;
+  }
+  // Nothing waits on the box: what it tells has already happened, and the window stays usable.
+  auto* box = new QMessageBox(QMessageBox::Information, QApplication::applicationName(), ToUnicode(text),
+                              QMessageBox::Ok, mainForm_);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
+}
+
 void TApplication::HandleException() noexcept {
   try {
     try {

@@ -36,6 +36,8 @@ class GuardedApplication : public QApplication {
 class TApplication {
  public:
   std::function<void(const Exception&)> OnException;
+  // When set, gets what ShowInformation would show in a box (tests use it, as OnException).
+  std::function<void(const AnsiString&)> OnInformation;
 
   void Initialize();
 
@@ -54,6 +56,10 @@ class TApplication {
   TForm* MainForm() const { return mainForm_; }
 
   void ShowException(const Exception& error);
+  // Tells the user something that is not an error: a message box with the information icon
+  // that nothing waits on (the call returns while it is shown), unless OnInformation is set,
+  // in which case the hook gets the text instead.
+  void ShowInformation(const AnsiString& text);
   // Call from a catch block only.
   void HandleException() noexcept;
 

@@ -55,6 +55,7 @@ void TPrinter::EndDoc() {
   if (!Printing()) throw EPrinter("Printer is not currently printing");  // aborted meanwhile
   destination_->Finish();
   lastJobTarget_ = destination_->Describe();
+  lastJobFile_ = destination_->FilePath();
   destination_.reset();
   pageNumber_ = 0;
 }

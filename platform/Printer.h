@@ -32,6 +32,8 @@ class TPrinter {
 
   // Where the last finished job went, in words for the user.
   QString LastJobTarget() const { return lastJobTarget_; }
+  // The file the last finished job was written to; empty when it went to a printer.
+  QString LastJobFile() const { return lastJobFile_; }
 
  private:
   friend TPrinter* Printer();
@@ -44,6 +46,7 @@ class TPrinter {
   std::unique_ptr<PrintDestination> destination_;
   int pageNumber_ = 0;
   QString lastJobTarget_;
+  QString lastJobFile_;
 };
 
 // The one printer of the process, created on first use and kept until the process ends.

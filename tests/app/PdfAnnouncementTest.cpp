@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QTest>
+
+#include "app/Unit1.h"
+#include "platform/Application.h"
+#include "platform/PdfFileDestination.h"
+#include "platform/Printer.h"
+#include "tests/support/PageQueries.h"
+
+namespace {
+
+std::string Announcement(const QString& file) {
+  return "There is no default printer, so the invoice was saved as the PDF file " + file.toStdString() +
+         ". Later invoices go to the same folder.";
+}
+
+// The main window with errors and information caught by the application's hooks; jobs go
+// where the printer's choice puts them when there is no printer: a new PDF file in the
+// current folder (the scratch folder).
+class PdfAnnouncementTest : public PrintingTest {
+ protected:
+  void SetUp() override {
+    PrintingTest::SetUp();
+    ToPdfFiles();
+    Application->OnException = [this](const Exception& error) { errors_.push_back(error.Message().Bytes()); };
+    Application->OnInformation = [this](const AnsiString& text) { information_.push_back(text.Bytes()); };
+    Application->Initialize();
+    window_ = std::make_unique<TForm1>();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+  void TearDown() override {
+    window_.reset();
+    Application->OnException = nullptr;
+    Application->OnInformation = nullptr;
+    PrintingTest::TearDown();
+  }
+  void ToPdfFiles() {
+    SetPrintDestinationFactory([] { return std::make_unique<PdfFileDestination>(); });
+  }
+  void Click() { QTest::mouseClick(window_->Button1, Qt::LeftButton); }
+
+  std::unique_ptr<TForm1> window_;
+  std::vector<std::string> errors_;
+  std::vector<std::string> information_;
+};
+
+TEST_F(PdfAnnouncementTest, TheFirstPdfFileIsAnnouncedOnceByNameAndLaterOnesGoBesideIt) {
+  Click();
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  const QStringList first = scratch_.Files();
+  ASSERT_EQ(first.size(), 1);
+  ASSERT_EQ(information_.size(), 1u);
+  EXPECT_EQ(information_[0], Announcement(scratch_.FilePath(first[0])));
+
+  Click();
+  Click();
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(information_.size(), 1u) << "later files are not announced";
+  EXPECT_EQ(scratch_.Files().size(), 3) << "later files go to the same folder";
+}
+
+// A job that goes to a printer, or one that fails, says nothing; the first file after them is
+// still announced.
+TEST_F(PdfAnnouncementTest, PrintedAndFailedJobsAreNotAnnounced) {
+  jobs_ = PrintIntoMemory();
+  Click();
+  ASSERT_EQ(jobs_->size(), 1u);
+  EXPECT_EQ(jobs_->back().state, MemoryJob::State::Finished);
+  EXPECT_TRUE(information_.empty());
+
+  ToPdfFiles();
+  const QByteArray stamp = ReadFileBytes(QStringLiteral("Stamp.bmp"));
+  QFile::remove(QStringLiteral("Stamp.bmp"));
+  Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{"Cannot open file Stamp.bmp"});
+  EXPECT_TRUE(information_.empty());
+  EXPECT_TRUE(scratch_.Files().isEmpty());
+
+  WriteFileBytes(QStringLiteral("Stamp.bmp"), stamp);
+  Click();
+  ASSERT_EQ(scratch_.Files().size(), 1);
+  ASSERT_EQ(information_.size(), 1u);
+  EXPECT_EQ(information_[0], Announcement(scratch_.FilePath(scratch_.Files()[0])));
+}
+
+// Without a hook the user sees a box with the information icon; the click does not wait on it
+// (a box that held the click would hang this test).
+TEST_F(PdfAnnouncementTest, WithoutTheHookTheAnnouncementIsABoxThatNothingWaitsOn) {
+  Application->OnInformation = nullptr;
+  Click();
+  ASSERT_EQ(scratch_.Files().size(), 1);
+  std::vector<QMessageBox*> boxes;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) boxes.push_back(box);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->icon(), QMessageBox::Information);
+  EXPECT_EQ(boxes[0]->text().toStdString(), Announcement(scratch_.FilePath(scratch_.Files()[0])));
+  EXPECT_FALSE(boxes[0]->isModal());
+  boxes[0]->close();
+  EXPECT_TRUE(errors_.empty());
+}
+
+}  // namespace
