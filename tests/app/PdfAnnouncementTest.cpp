@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QFile>
@@ -86,6 +87,18 @@ TEST_F(PdfAnnouncementTest, PrintedAndFailedJobsAreNotAnnounced) {
   ASSERT_EQ(scratch_.Files().size(), 1);
   ASSERT_EQ(information_.size(), 1u);
   EXPECT_EQ(information_[0], Announcement(scratch_.FilePath(scratch_.Files()[0])));
+}
+
+// A FIFO named Stamp.bmp (nobody writing to it) fails the click at once, as a missing stamp
+// does, and the job leaves no file and nothing to announce.
+TEST_F(PdfAnnouncementTest, AFifoForAStampFailsTheClickAtOnceAndLeavesNoFile) {
+  QFile::remove(QStringLiteral("Stamp.bmp"));
+  ASSERT_EQ(::mkfifo("Stamp.bmp", 0600), 0);
+  Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{"Cannot open file Stamp.bmp"});
+  EXPECT_FALSE(Printer()->Printing());
+  EXPECT_EQ(scratch_.Files(), QStringList{});
+  EXPECT_TRUE(information_.empty());
 }
 
 // Without a hook the user sees a box with the information icon; the click does not wait on it
