@@ -1,3 +1,6 @@
+// Draws one sheet: for each of the two copies its stamp, rules, captions, data, and the cut
+// line under the first.
+
 #include <memory>
 
 #include "invoice/FormUnits.h"
