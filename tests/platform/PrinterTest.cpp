@@ -9,6 +9,7 @@
 #include "platform/Exceptions.h"
 #include "platform/MemoryDestination.h"
 #include "platform/PagePainter.h"
+#include "tests/support/PageQueries.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -88,7 +89,6 @@ TEST_F(PrinterTest, EveryPageOfAJobIsOnTheJobsPaper) {
   for (const PageRecord& page : jobs_->front().pages) {
     EXPECT_EQ(page.paper.paperPixels, letter.paperPixels);
     EXPECT_EQ(page.paper.printableOrigin, letter.printableOrigin);
-    EXPECT_EQ(RenderPage(page).size(), letter.paperPixels);
   }
 }
 
@@ -239,11 +239,21 @@ TEST(PagePainterTest, TextCellIsOpaqueAndEllipseIsFilledWithTheBrush) {
   page.ops.push_back(text);
 
   const QImage image = RenderPage(page);
+  EXPECT_EQ(image.size(), page.paper.paperPixels);
   EXPECT_EQ(image.pixelColor(10, 100), QColor(255, 0, 0));    // the rule
   EXPECT_EQ(image.pixelColor(50, 100), QColor(255, 255, 255));  // under the text cell
   EXPECT_EQ(image.pixelColor(250, 100), QColor(255, 255, 255));  // inside the ellipse
   EXPECT_EQ(image.pixelColor(201, 100), QColor(0, 0, 128));    // its outline
   EXPECT_EQ(image.pixelColor(350, 100), QColor(255, 0, 0));
+
+  // A region of the page reads as the whole page does, pixel for pixel.
+  const QRect area(5, 60, 380, 90);
+  const PageRegion region(page, area);
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      ASSERT_EQ(region.Pixel(x, y), image.pixelColor(x, y)) << x << ", " << y;
+    }
+  }
 }
 
 }  // namespace
