@@ -56,9 +56,10 @@ AnsiString CheckedText(const QString& place, const QString& text) {
   for (int i = 0; i < characters.size(); ++i) {
     const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters[i]), 1);
     if (!FitsCodepage(one, FromUnicode(one))) {
-      Refuse(place, QStringLiteral("character %1, \"%2\" (%3), is not in code page 949, so it cannot be printed")
+      // The message itself is code page 949 text, so the character is named by its number.
+      Refuse(place, QStringLiteral("character %1 (%2) is not in code page 949, so it cannot be printed")
                         .arg(i + 1)
-                        .arg(one, CodePoint(characters[i])));
+                        .arg(CodePoint(characters[i])));
     }
   }
   return converted;  // not reached: some character failed above

@@ -403,14 +403,17 @@ InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, cons
   if (invalid >= 0) {
     RefuseAt(name, text, invalid,
              QStringLiteral("the file is not UTF-8 text (byte 0x%1 here)")
-                 .arg(static_cast<unsigned char>(text[invalid]), 2, 16, QLatin1Char('0'))
-                 .toUpper()
-                 .replace(QStringLiteral("0X"), QStringLiteral("0x")));
+                 .arg(QString::number(static_cast<unsigned char>(text[invalid]), 16).toUpper()));
   }
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(text, &error);
   if (error.error != QJsonParseError::NoError) {
-    RefuseAt(name, text, error.offset, QStringLiteral("not valid JSON: %1").arg(error.errorString()));
+    // Qt's offset lies just past the character its parser stopped at (except for text after
+    // the document, where it is that text's start); the place named is that character.
+    qsizetype at = error.offset;
+    if (error.error != QJsonParseError::GarbageAtEnd && at > 0) --at;
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    RefuseAt(name, text, at, QStringLiteral("not valid JSON: %1").arg(error.errorString()));
   }
   if (const std::optional<Duplicate> duplicate = FindDuplicateKey(text)) {
     RefuseAt(name, text, duplicate->offset, duplicate->path + QStringLiteral(": the key is given twice in one object"));
