@@ -12,4 +12,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   Loaded();
 }
 
-void TForm1::Button1Click(QObject* /*Sender*/) { PrintSampleInvoice(); }
+void TForm1::Button1Click(QObject* /*Sender*/) {
+  if (InvoiceFile.isEmpty()) {
+    PrintSampleInvoice();
+  } else {
+    PrintInvoiceFile(InvoiceFile);
+  }
+}

@@ -2,14 +2,16 @@
 
 #include "platform/Form.h"
 
-// The main window: one button that prints the sample invoice. Its layout and the binding of
-// the button to Button1Click come from the form description Unit1.ui.
+// The main window: one button that prints the sample invoice, or the invoices of InvoiceFile
+// when one is set (read anew at every click). Its layout and the binding of the button to
+// Button1Click come from the form description Unit1.ui.
 class TForm1 : public TForm {
   Q_OBJECT
  public:
   explicit TForm1(QWidget* parent = nullptr);
 
   TButton* Button1 = nullptr;
+  QString InvoiceFile;
 
  public slots:
   void Button1Click(QObject* Sender);

@@ -30,3 +30,4 @@ run() {
 }
 run BitmapFuzzer "$work/bitmap" -malloc_limit_mb=64 -max_len=300000
 run TextHelpersFuzzer "$work/text"
+mkdir -p "$work/invoices" && cp examples/*.json "$work/invoices/" && run InvoiceFileFuzzer "$work/invoices" -dict=fuzz/invoice.dict
