@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/StampFolder.h"
 #include "input/InvoiceChecks.h"
 #include "input/JsonInvoiceFile.h"
 #include "invoice/TaxPrint.h"
@@ -82,7 +81,6 @@ void PrintSampleInvoice() {
 }
 
 void PrintInvoices(const InvoiceFile& file, const SheetProgress& progress) {
-  const StampFolder stamp(file.stamp);
   const auto job = std::make_unique<TaxPrint>();
   const int sheets = static_cast<int>(file.invoices.size());
   PrintJob(*job, sheets, [&](int sheet) {
@@ -90,7 +88,7 @@ void PrintInvoices(const InvoiceFile& file, const SheetProgress& progress) {
     TPrinter* const printer = job->Printer;
     *job = file.invoices[sheet - 1];
     job->Printer = printer;
-    stamp.PrintSheet(*job);
+    job->PrintSheet();
     if (progress) progress(sheet, sheets);
   });
 }

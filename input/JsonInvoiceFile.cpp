@@ -421,6 +421,10 @@ InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, cons
   try {
     InvoiceFile file = ReadDocument(document, folder);
     file.path = name;
+    if (!file.stamp.isEmpty()) {
+      const AnsiString stampFile(QFile::encodeName(file.stamp).constData());
+      for (TaxPrint& invoice : file.invoices) invoice.StampFile = stampFile;
+    }
     return file;
   } catch (const EInvoiceFile& fault) {
     throw EInvoiceFile(FromUnicode(name + QStringLiteral(": ")) + fault.Message());
@@ -437,9 +441,8 @@ InvoiceFile ReadJsonInvoiceFile(const QString& path) {
   const QByteArray bytes = source.read(kMaxInvoiceFileBytes + 1);
   if (source.error() != QFileDevice::NoError) Refuse(path, QStringLiteral("cannot read the file: %1").arg(source.errorString()));
   InvoiceFile file = ParseJsonInvoices(bytes, path, QFileInfo(path).absolutePath());
-  const QString stamp = file.stamp.isEmpty() ? QStringLiteral("Stamp.bmp") : file.stamp;
   try {
-    TBitmap().LoadFromFile(FromUnicode(stamp));
+    TBitmap().LoadFromFile(file.invoices.front().StampFile);
   } catch (const Exception& fault) {
     Refuse(path, (file.stamp.isEmpty() ? QStringLiteral("the stamp Stamp.bmp in the current folder: ")
                                        : QStringLiteral("stamp: ")) +

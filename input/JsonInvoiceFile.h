@@ -7,7 +7,7 @@
 #include "invoice/TaxPrint.h"
 
 // An invoice file read and checked whole: one record per invoice, each ready to print as it
-// stands (every field written, rows without items empty), and the stamp to print with.
+// stands (every field written, rows without items empty, the stamp file it prints with).
 struct InvoiceFile {
   QString path;                  // the file as the user named it
   QString stamp;                 // absolute path of the stamp the file names; empty: Stamp.bmp here

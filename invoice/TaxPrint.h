@@ -50,6 +50,9 @@ class TaxPrint {
   AnsiString ItemSupply[kItemRows];
   AnsiString ItemTax[kItemRows];
   AnsiString ItemNote[kItemRows];
+  // The seal's bitmap file, read anew for every copy: Stamp.bmp in the current folder, unless
+  // an invoice file names another (then its path as the file system spells it).
+  AnsiString StampFile = "Stamp.bmp";
 
   // The job, on the process-wide printer.
   void BeginPrint();  // EPrinter "Printing in progress" when a job is open; page 1 opens

@@ -178,6 +178,7 @@ TEST(JsonInvoiceFileTest, ANamedStampIsFoundBesideTheFileAndBOMAndEscapedKeysAre
   const InvoiceFile file = ParseJsonInvoices("\xEF\xBB\xBF{\"stamp\": \"../seal.bmp\", \"invoices\": [{\"supply\": 1}]}",
                                              QStringLiteral("x.json"), QStringLiteral("/data/invoices"));
   EXPECT_EQ(file.stamp, QStringLiteral("/data/seal.bmp"));
+  EXPECT_EQ(file.invoices.front().StampFile, AnsiString("/data/seal.bmp"));
   // An escaped key is the same key: given twice all the same.
   try {
     ParseJsonInvoices("\xEF\xBB\xBF{\"supply\": 1,\n \"\\u0073upply\": 2}", QStringLiteral("x.json"), QString());
@@ -185,6 +186,15 @@ TEST(JsonInvoiceFileTest, ANamedStampIsFoundBesideTheFileAndBOMAndEscapedKeysAre
   } catch (const EInvoiceFile& refusal) {
     EXPECT_EQ(ToUnicode(refusal.Message()).toStdString(), "x.json:2:2: supply: the key is given twice in one object");
   }
+}
+
+TEST(JsonInvoiceFileTest, AStampWithAKoreanNameIsOpenedByTheNameTheFileSystemHas) {
+  ScratchDirectory scratch;
+  QDir().mkdir(QString::fromUtf8("도장"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("Stamp.bmp"), QString::fromUtf8("도장/회사 도장.bmp")));
+  WriteFileBytes(QStringLiteral("one.json"), R"({"stamp": "도장/회사 도장.bmp", "supply": 1})");
+  const InvoiceFile file = ReadJsonInvoiceFile(QStringLiteral("one.json"));
+  EXPECT_EQ(file.invoices.front().StampFile, AnsiString(QDir::current().filePath(QString::fromUtf8("도장/회사 도장.bmp")).toUtf8().constData()));
 }
 
 }  // namespace
