@@ -119,6 +119,7 @@ void ReplayOntoQPainter(benchmark::State& state) {
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&writer);
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
     for (std::size_t p = 0; p < pages.size(); ++p) {
       if (p > 0) writer.newPage();
       for (const ReadyOp& op : pages[p]) {

@@ -19,6 +19,8 @@ PdfStream::~PdfStream() {
 void PdfStream::AddPage(const PageRecord& page) {
   if (!started_) {
     started_ = painter_.begin(&writer_);
+    // Qt writes images as JPEG unless told otherwise; a seal must print as its file is.
+    painter_.setRenderHint(QPainter::LosslessImageRendering, true);
   } else {
     writer_.newPage();
   }
