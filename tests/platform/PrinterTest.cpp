@@ -67,6 +67,28 @@ TEST_F(PrinterTest, EverythingButBeginDocNeedsAnOpenJob) {
   for (const auto& [name, call] : calls) EXPECT_EQ(PrinterError(call), "Printer is not currently printing") << name;
 }
 
+TEST_F(PrinterTest, AbortClosesTheCanvasAndEachJobHasItsOwnDeviceContext) {
+  TPrinter* printer = Printer();
+  TCanvas* canvas = printer->Canvas();
+  printer->BeginDoc();
+  canvas->LineTo(10, 10);
+  EXPECT_EQ(SetMapMode(canvas->Handle(), MM_TEXT), MM_TEXT);
+  printer->Abort();
+  EXPECT_TRUE(canvas->Page().ops.empty());
+  EXPECT_EQ(PrinterError([&] { canvas->LineTo(20, 20); }), "Printer is not currently printing");
+  EXPECT_EQ(PrinterError([&] { canvas->Handle(); }), "Printer is not currently printing");
+  printer->BeginDoc();
+  ASSERT_NE(canvas->Handle(), nullptr);
+  EXPECT_EQ(canvas->Handle()->mapMode, MM_TEXT);
+  canvas->LineTo(30, 30);
+  printer->EndDoc();
+  ASSERT_EQ(jobs_->size(), 2u);
+  EXPECT_EQ(jobs_->at(0).state, MemoryJob::State::Aborted);
+  ASSERT_EQ(jobs_->at(1).pages.size(), 1u);
+  ASSERT_EQ(jobs_->at(1).pages[0].ops.size(), 1u);
+  EXPECT_EQ(jobs_->at(1).pages[0].ops[0].to, QPoint(30, 30));
+}
+
 TEST_F(PrinterTest, EndDocRightAfterBeginDocGivesOneEmptyPage) {
   Printer()->BeginDoc();
   EXPECT_EQ(Printer()->PageNumber(), 1);
