@@ -2,13 +2,16 @@
 
 #include <memory>
 
+#include "input/InvoiceChecks.h"
+#include "input/JsonInvoiceFile.h"
 #include "invoice/TaxPrint.h"
 #include "invoice/TextHelpers.h"
+#include "platform/Codepage.h"
 #include "platform/Printer.h"
 
 namespace {
 
-constexpr int kSheets = 2;
+constexpr int kSampleSheets = 2;
 constexpr std::int32_t kSampleSupplyAmount = 100000;
 
 void WriteSupplier(TaxPrint& invoice) {
@@ -20,14 +23,10 @@ void WriteSupplier(TaxPrint& invoice) {
   invoice.SupplierBizItem = "업종";
 }
 
-// The tax is a tenth of the supply value, computed as the amounts always have been: in binary
-// floating point with a 64-bit significand, truncated. For non-negative values that is
-// supply / 10 and supply + supply / 10.
 void WriteAmounts(TaxPrint& invoice) {
-  const long double rate = 0.1;
-  const long double supply = invoice.SupplyAmount;
-  invoice.TotalAmount = static_cast<std::int32_t>(supply + supply * rate);
-  invoice.TaxAmount = static_cast<std::int32_t>(supply * rate);
+  const TaxAndTotal amounts = TenthTax(invoice.SupplyAmount);
+  invoice.TotalAmount = static_cast<std::int32_t>(amounts.total);
+  invoice.TaxAmount = static_cast<std::int32_t>(amounts.tax);
 }
 
 void WriteSheet(TaxPrint& invoice) {
@@ -53,22 +52,45 @@ void WriteSheet(TaxPrint& invoice) {
   invoice.IsReceipt = 0;
 }
 
+// The one shape of every job: BeginPrint, then for each sheet NewPage (from the second on)
+// and `drawSheet`, then EndPrint; a failure aborts the job the command opened.
+void PrintJob(TaxPrint& job, int sheets, const std::function<void(int sheet)>& drawSheet) {
+  job.BeginPrint();
+  try {
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+      if (sheet > 1) job.NewPage();
+      drawSheet(sheet);
+    }
+    job.EndPrint();
+  } catch (...) {
+    // Without this, the open job would make every later command fail with "Printing in progress".
+    job.Printer->Abort();
+    throw;
+  }
+}
+
 }  // namespace
 
 void PrintSampleInvoice() {
   const auto invoice = std::make_unique<TaxPrint>();
   WriteSupplier(*invoice);
-  invoice->BeginPrint();
-  try {
-    for (int sheet = 1; sheet <= kSheets; ++sheet) {
-      if (sheet > 1) invoice->NewPage();
-      WriteSheet(*invoice);
-      invoice->PrintSheet();
-    }
-    invoice->EndPrint();
-  } catch (...) {
-    // Without this, the open job would make every later click fail with "Printing in progress".
-    invoice->Printer->Abort();
-    throw;
-  }
+  PrintJob(*invoice, kSampleSheets, [&invoice](int) {
+    WriteSheet(*invoice);
+    invoice->PrintSheet();
+  });
 }
+
+void PrintInvoices(const InvoiceFile& file, const SheetProgress& progress) {
+  const auto job = std::make_unique<TaxPrint>();
+  const int sheets = static_cast<int>(file.invoices.size());
+  PrintJob(*job, sheets, [&](int sheet) {
+    // The whole record is assigned, every text, amount and flag of it; the job keeps its printer.
+    TPrinter* const printer = job->Printer;
+    *job = file.invoices[sheet - 1];
+    job->Printer = printer;
+    job->PrintSheet();
+    if (progress) progress(sheet, sheets);
+  });
+}
+
+void PrintInvoiceFile(const QString& path) { PrintInvoices(ReadJsonInvoiceFile(path)); }

@@ -3,9 +3,12 @@
 #include "app/Unit1.h"
 #include "platform/Application.h"
 
-void StartUp() {
+void StartUp() { StartUpWithFile(QString()); }
+
+void StartUpWithFile(const QString& invoiceFile) {
   Application->Initialize();
   Application->CreateForm(Form1);
+  Form1->InvoiceFile = invoiceFile;
   Application->Run();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 // The program's start-up around its steps (initialise the application, create the main
@@ -9,3 +10,5 @@ int RunProgram(const std::function<void()>& startUp);
 
 // The steps themselves.
 void StartUp();
+// The same, with a window whose button prints the invoices of `invoiceFile`.
+void StartUpWithFile(const QString& invoiceFile);

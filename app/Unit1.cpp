@@ -16,7 +16,11 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
-  PrintSampleInvoice();
+  if (InvoiceFile.isEmpty()) {
+    PrintSampleInvoice();
+  } else {
+    PrintInvoiceFile(InvoiceFile);
+  }
   AnnounceFirstPdfFile();
 }
 

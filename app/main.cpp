@@ -1,7 +1,31 @@
+#include <QFile>
+#include <QStringList>
+#include <cstdio>
+
+#include "app/CommandLine.h"
 #include "app/Program.h"
 #include "platform/Application.h"
 
 int main(int argc, char** argv) {
-  GuardedApplication application(argc, argv);
-  return RunProgram(StartUp);
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+
+  if (WantsWindow(arguments)) {
+    GuardedApplication application(argc, argv);
+    const QString file = WindowFile(arguments);
+    if (file.isEmpty()) return RunProgram(StartUp);
+    return RunProgram([&file] { StartUpWithFile(file); });
+  }
+
+  // The command line needs no display: Qt draws offscreen whatever the environment says, and
+  // gets no argument of ours to read as one of its own (such as -platform).
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  GuardedApplication application(qtArgc, argv);
+  try {
+    return RunCommandLine(arguments, stdout, stderr);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "taxprint: %s\n", error.what());
+    return 2;
+  }
 }

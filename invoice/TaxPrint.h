@@ -7,9 +7,9 @@
 class TPrinter;
 
 // One tax invoice and the print job it is drawn on. The print command creates a record (every
-// text empty), fills it, calls BeginPrint, PrintSheet once per sheet (NewPage before every
-// sheet after the first), EndPrint, and destroys it. Amounts, flags and Printer have no value
-// until the caller sets them; BeginPrint sets Printer.
+// text empty, every amount and flag zero, Printer null), fills it, calls BeginPrint, PrintSheet
+// once per sheet (NewPage before every sheet after the first), EndPrint, and destroys it.
+// BeginPrint sets Printer.
 //
 // Coordinates given to the drawing primitives are form units, absolute on the page; each is
 // converted on its own by ToDevice. Every failure is the toolkit's exception and travels to the
@@ -50,6 +50,9 @@ class TaxPrint {
   AnsiString ItemSupply[kItemRows];
   AnsiString ItemTax[kItemRows];
   AnsiString ItemNote[kItemRows];
+  // The seal's bitmap file, read anew for every copy: Stamp.bmp in the current folder, unless
+  // an invoice file names another (then its path as the file system spells it).
+  AnsiString StampFile = "Stamp.bmp";
 
   // The job, on the process-wide printer.
   void BeginPrint();  // EPrinter "Printing in progress" when a job is open; page 1 opens
@@ -65,8 +68,8 @@ class TaxPrint {
   // Text helpers; they read no field of the record.
   // The 1-based position where the second printed line of `text` starts: the largest
   // character start from 2 to `limit`, or the first zero byte at a character start; 1 when
-  // the text has nothing to split (its first byte is zero). Callers pass a text longer than
-  // `limit` bytes.
+  // the text has nothing to split (its first byte is zero). The text must be longer than
+  // `limit` bytes: a shorter one stops the program as a programming error.
   int SplitPoint(AnsiString text, int limit) const;
   // At most `count` bytes of `text` from the 0-based `offset`; empty past the end.
   AnsiString SubText(const AnsiString& text, int offset, int count) const;
@@ -74,15 +77,15 @@ class TaxPrint {
   // padded with spaces to three characters; negative values and values below 1000 ungrouped.
   AnsiString GroupThousands(const AnsiString& text) const;
 
-  // One sheet, two copies of the form, on the open page.
+  // One sheet, two copies of the form, on the open page (render/PrintSheet.cpp).
   void PrintSheet();
 
   // The steps of a copy, in the order PrintSheet runs them. Offsets in the form's tables are
   // added to the copy origin (originX, originY) before they are converted.
-  void DrawStamp(int originX, int originY);
-  void DrawFrame(int originX, int originY);
-  void DrawCaptions(int copyNumber, int originX, int originY);
-  void DrawCutLine(int originX, int originY);
-  void DrawPartyBlocks(int originX, int originY);
-  void DrawAmountsAndItems(int originX, int originY);
+  void DrawStamp(int originX, int originY);                    // render/PrintSheet.cpp
+  void DrawFrame(int originX, int originY);                    // render/PrintSheet.cpp, rules in FrameRules.cpp
+  void DrawCaptions(int copyNumber, int originX, int originY);  // render/Captions.cpp
+  void DrawCutLine(int originX, int originY);                  // render/PrintSheet.cpp
+  void DrawPartyBlocks(int originX, int originY);              // render/PartyBlocks.cpp
+  void DrawAmountsAndItems(int originX, int originY);          // render/AmountsAndItems.cpp
 };

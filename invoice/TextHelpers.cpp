@@ -8,6 +8,7 @@
 #include <string>
 
 #include "invoice/TaxPrint.h"
+#include "platform/Contract.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ double TextToFloat(const AnsiString& text) {
 }
 
 int TaxPrint::SplitPoint(AnsiString text, int limit) const {
+  TAXPRINT_REQUIRE(text.Length() > limit);
   // A text with nothing before its first zero byte splits at its start.
   int result = 1;
   int position = 1;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/Exceptions.h"
 #include "platform/FileDescriptor.h"
@@ -214,4 +215,12 @@ QImage DecodeBitmap(const QByteArray& fileBytes) {
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
-void TBitmap::LoadFromFile(const AnsiString& fileName) { image_ = DecodeBitmap(ReadWholeFile(fileName)); }
+void TBitmap::LoadFromFile(const AnsiString& fileName) {
+  const QByteArray bytes = ReadWholeFile(fileName);
+  // The same bytes as at the previous load give the very image decoded then: a PDF stores an
+  // image once per cache key, so every copy of an unchanged stamp shares one image object.
+  // Kept for the life of the process, like the fonts; used on the window thread only.
+  static auto* const last = new std::pair<QByteArray, QImage>();
+  if (last->second.isNull() || last->first != bytes) *last = {bytes, DecodeBitmap(bytes)};
+  image_ = last->second;
+}

@@ -6,11 +6,9 @@
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
 #include "platform/Fonts.h"
-#include "platform/Gdi.h"
-#include "platform/Printer.h"
 
-void TCanvas::RequirePrinting() const {
-  if (!printer_.Printing()) throw EPrinter("Printer is not currently printing");
+void TCanvas::RequirePageOpen() const {
+  if (!pageOpen_) throw EPrinter("Printer is not currently printing");
 }
 
 DeviceOp TCanvas::Stamp(DeviceOp::Kind kind) const {
@@ -23,12 +21,12 @@ DeviceOp TCanvas::Stamp(DeviceOp::Kind kind) const {
 }
 
 void TCanvas::MoveTo(int x, int y) {
-  RequirePrinting();
+  RequirePageOpen();
   penPos_ = QPoint(x, y);
 }
 
 void TCanvas::LineTo(int x, int y) {
-  RequirePrinting();
+  RequirePageOpen();
   DeviceOp op = Stamp(DeviceOp::Kind::Line);
   op.from = penPos_;
   op.to = QPoint(x, y);
@@ -37,7 +35,7 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 void TCanvas::TextOut(int x, int y, const AnsiString& text) {
-  RequirePrinting();
+  RequirePageOpen();
   const AnsiString written(text.c_str());  // the zero-terminated form
   QString unicode = ToUnicode(written);
   const TextCell cell = MeasureText(Font, unicode, QPoint(x, y));
@@ -53,7 +51,7 @@ void TCanvas::TextOut(int x, int y, const AnsiString& text) {
 }
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {
-  RequirePrinting();
+  RequirePageOpen();
   DeviceOp op = Stamp(DeviceOp::Kind::Ellipse);
   op.from = QPoint(left, top);
   op.to = QPoint(right, bottom);
@@ -61,7 +59,7 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
-  RequirePrinting();
+  RequirePageOpen();
   if (bitmap.Empty()) return;
   DeviceOp op = Stamp(DeviceOp::Kind::Image);
   op.from = QPoint(x, y);
@@ -70,11 +68,20 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
 }
 
 DeviceContext* TCanvas::Handle() {
-  RequirePrinting();
-  return printer_.deviceContext_.get();
+  RequirePageOpen();
+  return deviceContext_.get();
 }
 
-void TCanvas::StartPage(PaperGeometry paper) {
+void TCanvas::OpenJob(PaperGeometry paper) {
+  deviceContext_ = std::make_unique<DeviceContext>();
+  page_ = PageRecord();
+  page_.paper = paper;
+  penPos_ = QPoint();
+  pageOpen_ = true;
+}
+
+void TCanvas::NextPage() {
+  const PaperGeometry paper = page_.paper;
   page_ = PageRecord();
   page_.paper = paper;
   penPos_ = QPoint();
@@ -85,4 +92,12 @@ PageRecord TCanvas::TakePage() {
   page_ = PageRecord();
   page_.paper = page.paper;
   return page;
+}
+
+void TCanvas::CloseJob() {
+  pageOpen_ = false;
+  deviceContext_.reset();
+  const PaperGeometry paper = page_.paper;
+  page_ = PageRecord();
+  page_.paper = paper;
 }

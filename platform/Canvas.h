@@ -1,19 +1,21 @@
 #pragma once
 
 #include <QPoint>
+#include <memory>
 
 #include "platform/AnsiString.h"
+#include "platform/Gdi.h"
 #include "platform/Graphics.h"
 #include "platform/PageRecord.h"
 
 class TBitmap;
-class TPrinter;
 
 // The printer's drawing surface, in device pixels of the open page. The pen, font and brush
 // are plain settings that keep their values from page to page and job to job. Every drawing
-// call (and the device-context handle) needs an open page: while the printer is idle each
-// throws EPrinter("Printer is not currently printing"). Each call is recorded on the open page
-// as a DeviceOp carrying the pen, font and brush in force.
+// call (and the device-context handle) needs an open page: while none is open each throws
+// EPrinter("Printer is not currently printing"). Each call is recorded on the open page as a
+// DeviceOp carrying the pen, font and brush in force. The printer opens and closes the pages;
+// the canvas owns the page being drawn and the device context of the job.
 class TCanvas {
  public:
   TPen Pen;
@@ -37,22 +39,30 @@ class TCanvas {
 
   QPoint PenPos() const { return penPos_; }
 
-  // The device-context handle, for the mapping-mode call.
+  // The device-context handle of the open job, for the mapping-mode call.
   struct DeviceContext* Handle();
 
   // The open page as recorded so far.
   const PageRecord& Page() const { return page_; }
 
  private:
+  // Only the printer opens and closes pages.
   friend class TPrinter;
-  explicit TCanvas(TPrinter& printer) : printer_(printer) {}
+  TCanvas() = default;
 
-  void RequirePrinting() const;
+  void RequirePageOpen() const;
   DeviceOp Stamp(DeviceOp::Kind kind) const;
-  void StartPage(PaperGeometry paper);  // by value: callers pass the open page's own paper
+  // A job's first page, with a fresh device context.
+  void OpenJob(PaperGeometry paper);
+  // The next page of the job, on the same paper.
+  void NextPage();
+  // The open page as recorded; a new empty page on the same paper stays open.
   PageRecord TakePage();
+  // No page is open any more: drawing throws until the next job.
+  void CloseJob();
 
-  TPrinter& printer_;
   PageRecord page_;
   QPoint penPos_;
+  bool pageOpen_ = false;
+  std::unique_ptr<DeviceContext> deviceContext_;
 };

@@ -33,13 +33,9 @@ QString MappedFamily(const AnsiString& faceName) {
   return unicodeName;
 }
 
-int EmHeightPixels(int points) {
-  return static_cast<int>(std::lround(points * static_cast<double>(kDeviceDpi) / 72.0));
-}
-
 QFont ResolveFont(const TFont& font) {
   QFont qfont(MappedFamily(font.Name));
-  qfont.setPixelSize(std::max(1, EmHeightPixels(font.Size)));
+  qfont.setPixelSize(TextCellHeight(font.Size));
   qfont.setStyleStrategy(QFont::PreferOutline);
   qfont.setHintingPreference(QFont::PreferNoHinting);
   qfont.setKerning(false);
@@ -72,6 +68,12 @@ ResolvedFont& Resolved(const TFont& font) {
 
 }  // namespace
 
+int TextCellHeight(int points) {
+  return std::max(1, static_cast<int>(std::lround(points * static_cast<double>(kDeviceDpi) / 72.0)));
+}
+
+int BaselineOffset(int cellHeight) { return static_cast<int>(std::lround(0.86 * cellHeight)); }
+
 QFont DeviceFont(const TFont& font) { return Resolved(font).font; }
 
 TextCell MeasureText(const TFont& font, const QString& text, QPoint topLeft) {
@@ -82,10 +84,7 @@ TextCell MeasureText(const TFont& font, const QString& text, QPoint topLeft) {
     if (resolved.widths.size() >= kMaxRememberedWidths) resolved.widths.clear();
     known = resolved.widths.insert(text, metrics.horizontalAdvance(text));
   }
-  TextCell result;
-  result.ascent = static_cast<int>(std::lround(metrics.ascent()));
-  const int height = static_cast<int>(std::lround(metrics.ascent() + metrics.descent()));
+  const int height = TextCellHeight(font.Size);
   const int width = static_cast<int>(std::lround(*known));
-  result.cell = QRect(topLeft, QSize(width, height));
-  return result;
+  return TextCell{QRect(topLeft, QSize(width, height)), BaselineOffset(height)};
 }

@@ -2,20 +2,31 @@
 
 #include <utility>
 
+#include "platform/Contract.h"
+
 MemoryDestination::MemoryDestination(std::shared_ptr<MemoryJobLog> log, PaperGeometry paper)
     : log_(std::move(log)), paper_(paper) {}
 
 PaperGeometry MemoryDestination::Open() {
   log_->emplace_back();
   index_ = log_->size() - 1;
+  opened_ = true;
   return paper_;
 }
 
-void MemoryDestination::AddPage(const PageRecord& page) { Job().pages.push_back(page); }
+void MemoryDestination::AddPage(const PageRecord& page) {
+  TAXPRINT_REQUIRE(opened_);
+  Job().pages.push_back(page);
+}
 
-void MemoryDestination::Finish() { Job().state = MemoryJob::State::Finished; }
+void MemoryDestination::Finish() {
+  TAXPRINT_REQUIRE(opened_);
+  Job().state = MemoryJob::State::Finished;
+}
 
-void MemoryDestination::Abort() noexcept { Job().state = MemoryJob::State::Aborted; }
+void MemoryDestination::Abort() noexcept {
+  if (opened_) Job().state = MemoryJob::State::Aborted;
+}
 
 QString MemoryDestination::Describe() const { return QStringLiteral("memory"); }
 

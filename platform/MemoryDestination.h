@@ -14,7 +14,8 @@ struct MemoryJob {
 using MemoryJobLog = std::vector<MemoryJob>;
 
 // A destination that keeps the pages in the process, for tests and previews. Each job
-// appends one MemoryJob to the shared log.
+// appends one MemoryJob to the shared log when it opens; AddPage and Finish before Open are a
+// programming error that stops the program.
 class MemoryDestination : public PrintDestination {
  public:
   explicit MemoryDestination(std::shared_ptr<MemoryJobLog> log, PaperGeometry paper = DefaultPaper());
@@ -31,6 +32,7 @@ class MemoryDestination : public PrintDestination {
   std::shared_ptr<MemoryJobLog> log_;
   PaperGeometry paper_;
   std::size_t index_ = 0;
+  bool opened_ = false;
 };
 
 // Sends every later job into memory; the returned log fills as jobs are printed.

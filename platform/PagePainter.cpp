@@ -52,8 +52,3 @@ QImage RenderPage(const PageRecord& page) {
   PaintPage(painter, page);
   return image;
 }
-
-PaperGeometry DefaultPaper() {
-  // A4, 210 by 297 mm.
-  return PaperGeometry{QSize(4961, 7016), QPoint(0, 0)};
-}

@@ -20,8 +20,8 @@ struct DeviceOp {
   QPoint to;           // Line: end; Ellipse: right, bottom (exclusive)
   AnsiString text;     // Text: the bytes written, up to the first zero byte
   QString unicode;     // Text: the same text in Unicode, as it is drawn
-  QRect cell;          // Text: the opaque cell, advance width by font height
-  int ascent = 0;      // Text: baseline offset from the top of the cell
+  QRect cell;          // Text: the opaque cell, the text's advance wide and one em high
+  int ascent = 0;      // Text: the baseline's offset below the cell's top (see Fonts.h)
   QImage image;        // Image: drawn at its own size
   TPen pen;
   TFont font;

@@ -1,10 +1,12 @@
 #include "platform/PdfStream.h"
 
 #include <QPageSize>
+#include <string>
 
+#include "platform/Exceptions.h"
 #include "platform/PagePainter.h"
 
-PdfStream::PdfStream(QIODevice* device, const PaperGeometry& paper) : writer_(device) {
+PdfStream::PdfStream(QIODevice* device, const PaperGeometry& paper) : device_(device), writer_(device) {
   writer_.setResolution(kDeviceDpi);
   const QSizeF paperPoints(paper.paperPixels.width() * 72.0 / kDeviceDpi, paper.paperPixels.height() * 72.0 / kDeviceDpi);
   writer_.setPageSize(QPageSize(paperPoints, QPageSize::Point, QString(), QPageSize::ExactMatch));
@@ -18,11 +20,21 @@ PdfStream::~PdfStream() {
 
 void PdfStream::AddPage(const PageRecord& page) {
   if (!started_) {
-    started_ = painter_.begin(&writer_);
-  } else {
-    writer_.newPage();
+    // Qt's PDF writer would write into a device that is not open without a word.
+    if (!device_->isWritable() || !painter_.begin(&writer_)) {
+      throw EPrinter("Cannot start the print document: its output cannot be written. Check that "
+                     "the disk has room and the folder may be written to, then print again.");
+    }
+    started_ = true;
+    // Qt writes images as JPEG unless told otherwise; a seal must print as its file is.
+    painter_.setRenderHint(QPainter::LosslessImageRendering, true);
+  } else if (!writer_.newPage()) {
+    throw EPrinter(AnsiString("Cannot write page ") + AnsiString(std::to_string(pages_ + 1)) +
+                   " of the print document: its output cannot be written. Check that the disk "
+                   "has room, then print again.");
   }
-  if (painter_.isActive()) PaintPage(painter_, page);
+  PaintPage(painter_, page);
+  ++pages_;
 }
 
 bool PdfStream::Finish() {

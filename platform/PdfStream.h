@@ -8,7 +8,10 @@
 #include "platform/PageRecord.h"
 
 // Writes recorded pages as one PDF document onto a device, page by page, at 600 dots per
-// inch on the given paper. The document is complete once Finish returns true.
+// inch on the given paper, every image losslessly. The document is complete once Finish
+// returns true. AddPage throws EPrinter when the document cannot be started (the device is
+// not open for writing) or a page cannot be begun (a file device that failed a write), so
+// that no page is dropped without a word.
 class PdfStream {
  public:
   PdfStream(QIODevice* device, const PaperGeometry& paper);
@@ -19,7 +22,9 @@ class PdfStream {
   bool Finish();
 
  private:
+  QIODevice* device_;
   QPdfWriter writer_;
   QPainter painter_;
   bool started_ = false;
+  int pages_ = 0;
 };

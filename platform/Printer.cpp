@@ -16,8 +16,6 @@ PrintDestinationFactory& DestinationFactory() {
 
 void SetPrintDestinationFactory(PrintDestinationFactory factory) { DestinationFactory() = std::move(factory); }
 
-TPrinter::TPrinter() : canvas_(*this), deviceContext_(std::make_unique<DeviceContext>()) {}
-
 TPrinter* Printer() {
   // Never destroyed: the printer outlives every window and job of the process.
   static TPrinter* const printer = new TPrinter();
@@ -30,9 +28,8 @@ void TPrinter::BeginDoc() {
   std::unique_ptr<PrintDestination> destination = factory ? factory() : OpenDefaultDestination();
   const PaperGeometry paper = destination->Open();
   destination_ = std::move(destination);
-  deviceContext_ = std::make_unique<DeviceContext>();
   pageNumber_ = 1;
-  canvas_.StartPage(paper);
+  canvas_.OpenJob(paper);
 }
 
 void TPrinter::HandOverPage() {
@@ -46,7 +43,7 @@ void TPrinter::NewPage() {
   HandOverPage();
   if (!Printing()) throw EPrinter("Printer is not currently printing");  // aborted meanwhile
   ++pageNumber_;
-  canvas_.StartPage(canvas_.Page().paper);
+  canvas_.NextPage();
 }
 
 void TPrinter::EndDoc() {
@@ -58,6 +55,7 @@ void TPrinter::EndDoc() {
   lastJobFile_ = destination_->FilePath();
   destination_.reset();
   pageNumber_ = 0;
+  canvas_.CloseJob();
 }
 
 void TPrinter::Abort() {
@@ -65,5 +63,5 @@ void TPrinter::Abort() {
   std::unique_ptr<PrintDestination> destination = std::move(destination_);
   destination->Abort();
   pageNumber_ = 0;
-  canvas_.StartPage(canvas_.Page().paper);
+  canvas_.CloseJob();
 }

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "platform/Canvas.h"
-#include "platform/Gdi.h"
 #include "platform/PrintDestination.h"
 
 // The process-wide printer (see Printer()). One job at a time:
@@ -37,12 +36,10 @@ class TPrinter {
 
  private:
   friend TPrinter* Printer();
-  friend class TCanvas;
-  TPrinter();
+  TPrinter() = default;
   void HandOverPage();
 
   TCanvas canvas_;
-  std::unique_ptr<DeviceContext> deviceContext_;
   std::unique_ptr<PrintDestination> destination_;
   int pageNumber_ = 0;
   QString lastJobTarget_;

@@ -1,3 +1,7 @@
+// Draws the data of the amounts row and the item rows of one copy: the count of blank
+// columns, the supply value and the tax one digit per column, the issue date, the item rows
+// and the grouped total, and strikes "영수" or "청구".
+
 #include "invoice/TaxPrint.h"
 #include "invoice/TextHelpers.h"
 #include "platform/Printer.h"

@@ -1,3 +1,7 @@
+// Draws the fixed texts of one copy of the form: the title and the copy's label, the parties'
+// captions, the headings of the amounts, digits and item columns, and the seal circle
+// with its mark.
+
 #include <span>
 
 #include "invoice/TaxPrint.h"

@@ -1,3 +1,5 @@
+// The rules of one copy of the form as a table, in the order they are drawn.
+
 #include "render/FrameRules.h"
 
 #include <initializer_list>

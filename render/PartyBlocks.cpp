@@ -1,3 +1,6 @@
+// Draws the data of the two parties of one copy in black: registration number, trade name
+// and address (split onto two lines when too long), representative, business type and item.
+
 #include "invoice/TaxPrint.h"
 #include "platform/Printer.h"
 

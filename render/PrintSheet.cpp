@@ -1,3 +1,6 @@
+// Draws one sheet: for each of the two copies its stamp, rules, captions, data, and the cut
+// line under the first.
+
 #include <memory>
 
 #include "invoice/FormUnits.h"
@@ -39,7 +42,7 @@ void TaxPrint::PrintSheet() {
 void TaxPrint::DrawStamp(int originX, int originY) {
   // Read anew for every copy and released on every path.
   const auto stamp = std::make_unique<TBitmap>();
-  stamp->LoadFromFile("Stamp.bmp");
+  stamp->LoadFromFile(StampFile);
   Printer->Canvas()->Draw(ToDevice(originX + kStampX), ToDevice(originY + kStampY), *stamp);
 }
 

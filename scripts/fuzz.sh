@@ -38,3 +38,4 @@ run() {
 }
 run BitmapFuzzer "$work/bitmap" "${bitmap_flags[@]}"
 run TextHelpersFuzzer "$work/text"
+mkdir -p "$work/invoices" && cp examples/*.json "$work/invoices/" && run InvoiceFileFuzzer "$work/invoices" -dict=fuzz/invoice.dict

@@ -1,11 +1,13 @@
-// Renders the pages of the sample invoice job to PNG files through the same drawing path as a
-// print, without a printer: taxprint-preview [--dpi N] OUTPUT_FOLDER. Run it where Stamp.bmp is.
+// Renders the pages of an invoice file's job, or of the sample job, to PNG files through the
+// same drawing path as a print, without a printer: taxprint-preview [--dpi N] [FILE] FOLDER.
+// Run it where Stamp.bmp is (or give a file that names its stamp).
 #include <QDir>
 #include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
 
 #include "app/PrintCommand.h"
+#include "input/JsonInvoiceFile.h"
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
 #include "platform/MemoryDestination.h"
@@ -16,22 +18,27 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   QStringList arguments = QGuiApplication::arguments().mid(1);
   int dpi = kDeviceDpi;
-  if (arguments.size() == 3 && arguments[0] == QStringLiteral("--dpi")) {
+  if (arguments.size() >= 3 && arguments[0] == QStringLiteral("--dpi")) {
     dpi = arguments[1].toInt();
     arguments = arguments.mid(2);
   }
-  if (arguments.size() != 1 || dpi <= 0 || dpi > kDeviceDpi) {
-    std::fprintf(stderr, "usage: taxprint-preview [--dpi 1..600] OUTPUT_FOLDER\n");
+  if (arguments.size() < 1 || arguments.size() > 2 || dpi <= 0 || dpi > kDeviceDpi) {
+    std::fprintf(stderr, "usage: taxprint-preview [--dpi 1..600] [INVOICE_FILE] OUTPUT_FOLDER\n");
     return 2;
   }
-  const QDir output(arguments[0]);
+  const QString invoiceFile = arguments.size() == 2 ? arguments[0] : QString();
+  const QDir output(arguments.last());
   if (!QDir().mkpath(output.path())) {
     std::fprintf(stderr, "cannot create %s\n", qPrintable(output.path()));
     return 1;
   }
   const auto jobs = PrintIntoMemory();
   try {
-    PrintSampleInvoice();
+    if (invoiceFile.isEmpty()) {
+      PrintSampleInvoice();
+    } else {
+      PrintInvoices(ReadJsonInvoiceFile(invoiceFile));
+    }
   } catch (const Exception& error) {
     std::fprintf(stderr, "%s\n", ToUnicode(error.Message()).toUtf8().constData());
     return 1;

@@ -11,29 +11,19 @@
 #include "platform/Printer.h"
 #include "tests/support/PageQueries.h"
 #include "tests/support/PrivateCupsServer.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
-// The main window as start-up creates it, with errors caught by the application's hook.
-class MainWindowTest : public PrintingTest {
+// The window, printing into memory.
+class MainWindowTest : public WindowTest {
  protected:
   void SetUp() override {
-    PrintingTest::SetUp();
-    Application->OnException = [this](const Exception& error) { shown_.push_back(error.Message().Bytes()); };
-    Application->Initialize();
-    window_ = std::make_unique<TForm1>();
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    jobs_ = PrintIntoMemory();
+    WindowTest::SetUp();
   }
-  void TearDown() override {
-    window_.reset();
-    Application->OnException = nullptr;
-    PrintingTest::TearDown();
-  }
-  void Click() { QTest::mouseClick(window_->Button1, Qt::LeftButton); }
 
-  std::unique_ptr<TForm1> window_;
-  std::vector<std::string> shown_;
+  std::shared_ptr<MemoryJobLog> jobs_;
 };
 
 TEST_F(MainWindowTest, TheWindowAndItsButtonAreWhereTheFormPutsThem) {
@@ -96,19 +86,13 @@ TEST_F(MainWindowTest, AClickWhileAPageIsHandedOverFailsAndTheFirstJobCompletes)
 TEST_F(MainWindowTest, WithoutAHookErrorsAreShownInAMessageBoxWithTheErrorIcon) {
   Application->OnException = nullptr;
   QFile::remove(QStringLiteral("Stamp.bmp"));
-  QString text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  // Closes the box as soon as it is up; the test does not wait on it.
-  QTimer::singleShot(0, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      text = box->text();
-      icon = box->icon();
-      box->accept();
-    }
-  });
+  const MessageBoxAnswerer box;
+  // The event loop may run before the box comes up; the box is answered all the same.
+  QCoreApplication::processEvents();
   Click();
-  EXPECT_EQ(text, QStringLiteral("Cannot open file Stamp.bmp"));
-  EXPECT_EQ(icon, QMessageBox::Critical);
+  ASSERT_TRUE(box.Answered()) << "no message box came up";
+  EXPECT_EQ(box.Text(), QStringLiteral("Cannot open file Stamp.bmp"));
+  EXPECT_EQ(box.Icon(), QMessageBox::Critical);
   EXPECT_TRUE(window_->isVisible());
 }
 

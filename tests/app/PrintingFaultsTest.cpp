@@ -11,25 +11,14 @@
 #include "platform/Printer.h"
 #include "tests/support/PageQueries.h"
 #include "tests/support/PrivateCupsServer.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
 // Faults of the printing system met by a click: each is shown, leaves no job open and nothing
 // half written, and the next click prints two pages once the fault is gone.
-class PrintingFaultsTest : public testing::Test {
+class PrintingFaultsTest : public WindowTest {
  protected:
-  void SetUp() override {
-    Application->OnException = [this](const Exception& error) { shown_.push_back(ToUnicode(error.Message()).toStdString()); };
-    Application->Initialize();
-    window_ = std::make_unique<TForm1>();
-    window_->show();
-  }
-  void TearDown() override {
-    window_.reset();
-    Application->OnException = nullptr;
-    Printer()->Abort();
-  }
-  void Click() { QTest::mouseClick(window_->Button1, Qt::LeftButton); }
   int PagesOfLastQueuedJob(const PrivateCupsServer& server) {
     const int job = JobIdFrom(Printer()->LastJobTarget());
     if (job == 0) return -1;
@@ -38,10 +27,6 @@ class PrintingFaultsTest : public testing::Test {
     const auto at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
   }
-
-  ScratchDirectory scratch_;
-  std::unique_ptr<TForm1> window_;
-  std::vector<std::string> shown_;
 };
 
 TEST_F(PrintingFaultsTest, ThePrintServerStopsWhileTheJobIsOpen) {

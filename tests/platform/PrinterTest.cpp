@@ -9,6 +9,7 @@
 #include "platform/Exceptions.h"
 #include "platform/MemoryDestination.h"
 #include "platform/PagePainter.h"
+#include "tests/support/PageQueries.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -66,6 +67,28 @@ TEST_F(PrinterTest, EverythingButBeginDocNeedsAnOpenJob) {
   for (const auto& [name, call] : calls) EXPECT_EQ(PrinterError(call), "Printer is not currently printing") << name;
 }
 
+TEST_F(PrinterTest, AbortClosesTheCanvasAndEachJobHasItsOwnDeviceContext) {
+  TPrinter* printer = Printer();
+  TCanvas* canvas = printer->Canvas();
+  printer->BeginDoc();
+  canvas->LineTo(10, 10);
+  EXPECT_EQ(SetMapMode(canvas->Handle(), MM_TEXT), MM_TEXT);
+  printer->Abort();
+  EXPECT_TRUE(canvas->Page().ops.empty());
+  EXPECT_EQ(PrinterError([&] { canvas->LineTo(20, 20); }), "Printer is not currently printing");
+  EXPECT_EQ(PrinterError([&] { canvas->Handle(); }), "Printer is not currently printing");
+  printer->BeginDoc();
+  ASSERT_NE(canvas->Handle(), nullptr);
+  EXPECT_EQ(canvas->Handle()->mapMode, MM_TEXT);
+  canvas->LineTo(30, 30);
+  printer->EndDoc();
+  ASSERT_EQ(jobs_->size(), 2u);
+  EXPECT_EQ(jobs_->at(0).state, MemoryJob::State::Aborted);
+  ASSERT_EQ(jobs_->at(1).pages.size(), 1u);
+  ASSERT_EQ(jobs_->at(1).pages[0].ops.size(), 1u);
+  EXPECT_EQ(jobs_->at(1).pages[0].ops[0].to, QPoint(30, 30));
+}
+
 TEST_F(PrinterTest, EndDocRightAfterBeginDocGivesOneEmptyPage) {
   Printer()->BeginDoc();
   EXPECT_EQ(Printer()->PageNumber(), 1);
@@ -88,7 +111,6 @@ TEST_F(PrinterTest, EveryPageOfAJobIsOnTheJobsPaper) {
   for (const PageRecord& page : jobs_->front().pages) {
     EXPECT_EQ(page.paper.paperPixels, letter.paperPixels);
     EXPECT_EQ(page.paper.printableOrigin, letter.printableOrigin);
-    EXPECT_EQ(RenderPage(page).size(), letter.paperPixels);
   }
 }
 
@@ -239,11 +261,21 @@ TEST(PagePainterTest, TextCellIsOpaqueAndEllipseIsFilledWithTheBrush) {
   page.ops.push_back(text);
 
   const QImage image = RenderPage(page);
+  EXPECT_EQ(image.size(), page.paper.paperPixels);
   EXPECT_EQ(image.pixelColor(10, 100), QColor(255, 0, 0));    // the rule
   EXPECT_EQ(image.pixelColor(50, 100), QColor(255, 255, 255));  // under the text cell
   EXPECT_EQ(image.pixelColor(250, 100), QColor(255, 255, 255));  // inside the ellipse
   EXPECT_EQ(image.pixelColor(201, 100), QColor(0, 0, 128));    // its outline
   EXPECT_EQ(image.pixelColor(350, 100), QColor(255, 0, 0));
+
+  // A region of the page reads as the whole page does, pixel for pixel.
+  const QRect area(5, 60, 380, 90);
+  const PageRegion region(page, area);
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      ASSERT_EQ(region.Pixel(x, y), image.pixelColor(x, y)) << x << ", " << y;
+    }
+  }
 }
 
 }  // namespace

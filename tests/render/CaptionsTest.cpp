@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/PagePainter.h"
 #include "tests/render/SheetTest.h"
 
 namespace {
@@ -157,7 +156,7 @@ TEST_F(CaptionsTest, CaptionsAreTheSameWhateverTheData) {
   }
 }
 
-// Pixels of a sheet rendered at 600 dots per inch.
+// Pixels of the parts of a sheet rendered at 600 dots per inch.
 TEST_F(CaptionsTest, TextCellsCoverRulesAndTheSealCircleIsWhiteWithItsMark) {
   TaxPrint invoice;
   invoice.BeginPrint();
@@ -169,13 +168,13 @@ TEST_F(CaptionsTest, TextCellsCoverRulesAndTheSealCircleIsWhiteWithItsMark) {
   invoice.TextOut(200, 490, Cp949("공  급"));
   const DeviceOp text = Printer()->Canvas()->Page().ops.back();
   invoice.EndPrint();
-  const QImage ruleAndText = RenderPage(jobs_->back().pages.at(0));
   const int ruleY = ToDevice(500);
-  EXPECT_EQ(ruleAndText.pixelColor(ToDevice(150), ruleY), QColor(0, 0, 128));
-  EXPECT_EQ(ruleAndText.pixelColor(ToDevice(550), ruleY), QColor(0, 0, 128));
+  const PageRegion ruleAndText(jobs_->back().pages.at(0), QRect(QPoint(ToDevice(100), ruleY - 10), QPoint(ToDevice(600), ruleY + 10)));
+  EXPECT_EQ(ruleAndText.Pixel(ToDevice(150), ruleY), QColor(0, 0, 128));
+  EXPECT_EQ(ruleAndText.Pixel(ToDevice(550), ruleY), QColor(0, 0, 128));
   // In the run of spaces the cell is white where the rule was.
   ASSERT_TRUE(text.cell.contains(text.cell.center().x(), ruleY));
-  EXPECT_EQ(ruleAndText.pixelColor(text.cell.center().x(), ruleY), QColor(255, 255, 255));
+  EXPECT_EQ(ruleAndText.Pixel(text.cell.center().x(), ruleY), QColor(255, 255, 255));
 
   // The captions alone: on the sample sheet the recipient's representative runs into the circle.
   TaxPrint captionsOnly;
@@ -184,14 +183,14 @@ TEST_F(CaptionsTest, TextCellsCoverRulesAndTheSealCircleIsWhiteWithItsMark) {
   Printer()->Canvas()->Font.Color = clNavy;
   captionsOnly.DrawCaptions(1, 100, 100);
   captionsOnly.EndPrint();
-  const QImage sheet = RenderPage(jobs_->back().pages.at(0));
   const QRect seal(QPoint(3779, 827), QPoint(3860, 908));
-  EXPECT_EQ(sheet.pixelColor(seal.left() + 1, seal.center().y()), QColor(0, 0, 128));  // outline
+  const PageRegion sheet(jobs_->back().pages.at(0), seal);
+  EXPECT_EQ(sheet.Pixel(seal.left() + 1, seal.center().y()), QColor(0, 0, 128));  // outline
   int white = 0;
   int ink = 0;
   for (int y = seal.top() + 8; y < seal.bottom() - 8; ++y) {
     for (int x = seal.left() + 8; x < seal.right() - 8; ++x) {
-      const QColor c = sheet.pixelColor(x, y);
+      const QColor c = sheet.Pixel(x, y);
       white += c == QColor(255, 255, 255);
       ink += c.blue() > 60 && c.red() < 100 && c.green() < 100;
     }

@@ -5,7 +5,6 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
-#include "platform/PagePainter.h"
 #include "tests/render/SheetTest.h"
 #include "tests/support/BadStamps.h"
 
@@ -184,12 +183,12 @@ TEST_F(PrintSheetTest, ABadStampEndsTheSheetBeforeAnythingIsDrawn) {
 }
 
 TEST_F(PrintSheetTest, TheStampIsCrossedByTheRulesDrawnOverIt) {
-  const QImage page = RenderPage(PrintSampleSheet());
+  const PageRegion page(PrintSampleSheet(), QRect(1871, 767, 168, 168));
   // Rule 32 runs at device y 791 across the stamp, whose corner is at (1871, 767).
-  for (int x : {1880, 1950, 2000}) EXPECT_EQ(page.pixelColor(x, 791), QColor(0, 0, 128)) << x;
+  for (int x : {1880, 1950, 2000}) EXPECT_EQ(page.Pixel(x, 791), QColor(0, 0, 128)) << x;
   // Inside the stamp off the rule, the stamp shows (its ring is red).
   bool stampShows = false;
-  for (int x = 1871; x < 1871 + 168 && !stampShows; ++x) stampShows = page.pixelColor(x, 767 + 84).red() > 150;
+  for (int x = 1871; x < 1871 + 168 && !stampShows; ++x) stampShows = page.Pixel(x, 767 + 84).red() > 150;
   EXPECT_TRUE(stampShows);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include "platform/PagePainter.h"
 #include "platform/Printer.h"
 
 SheetCopies SplitCopies(const PageRecord& page) {
@@ -36,6 +39,23 @@ int IndexOfText(const std::vector<DeviceOp>& ops, const AnsiString& text) {
     if (ops[i].kind == DeviceOp::Kind::Text && ops[i].text == text) return static_cast<int>(i);
   }
   return -1;
+}
+
+PageRegion::PageRegion(const PageRecord& page, const QRect& area) : area_(area), image_(area.size(), QImage::Format_RGB32) {
+  image_.fill(Qt::white);
+  QPainter painter(&image_);
+  // The same painter settings as RenderPage, so that a region reads as the whole page does.
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.translate(-area.topLeft());
+  PaintPage(painter, page);
+}
+
+QColor PageRegion::Pixel(int x, int y) const {
+  if (!area_.contains(x, y)) {
+    ADD_FAILURE() << "pixel (" << x << ", " << y << ") lies outside the rendered region";
+    return QColor();
+  }
+  return image_.pixelColor(x - area_.left(), y - area_.top());
 }
 
 void PrintingTest::TearDown() {

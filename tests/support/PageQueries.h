@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QRect>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,22 @@ std::vector<DeviceOp> TextsWritten(const std::vector<DeviceOp>& ops, const AnsiS
 int IndexOfText(const std::vector<DeviceOp>& ops, const AnsiString& text);
 // The top-left device point of a form position.
 inline QPoint Device(int x, int y) { return QPoint(ToDevice(x), ToDevice(y)); }
+
+// A part of a recorded page painted as the whole page would be (white paper, 600 dots per
+// inch), for tests that read a few pixels: painting only that part is much cheaper than an A4
+// page. Points are paper pixels, as in RenderPage's image, and must lie inside the area.
+class PageRegion {
+ public:
+  PageRegion(const PageRecord& page, const QRect& area);
+
+  QColor Pixel(int x, int y) const;
+  QColor Pixel(QPoint at) const { return Pixel(at.x(), at.y()); }
+  const QRect& Area() const { return area_; }
+
+ private:
+  QRect area_;
+  QImage image_;
+};
 
 // Every test of a printed sheet runs in a scratch folder with the sample stamp, printing into
 // memory.

@@ -1,0 +1,224 @@
+#include "app/CommandLine.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+#include "app/PrintCommand.h"
+#include "input/JsonInvoiceFile.h"
+#include "platform/Codepage.h"
+#include "platform/Exceptions.h"
+#include "platform/PdfFileDestination.h"
+#include "platform/Printer.h"
+
+namespace {
+
+constexpr int kExitRefused = 1;
+constexpr int kExitPrintingFailed = 2;
+// Jobs up to this many sheets print too fast for a progress line to help.
+constexpr int kProgressAbove = 5;
+
+const char kUsage[] =
+    "Usage: taxprint [FILE]\n"
+    "       taxprint --print FILE... [--printer QUEUE]\n"
+    "       taxprint --print FILE --pdf OUT.pdf\n"
+    "       taxprint --check FILE...\n"
+    "       taxprint --help | --version\n"
+    "\n"
+    "Prints Korean VAT tax invoices. Without an argument the window prints a sample invoice;\n"
+    "with FILE, a click prints the invoices in FILE (read anew at every click).\n"
+    "\n"
+    "  --print FILE...    print each file as one job, without a window, on the default printer\n"
+    "  --printer QUEUE    print on the CUPS queue QUEUE instead\n"
+    "  --pdf OUT.pdf      write the job of one FILE into the new PDF file OUT.pdf (an existing\n"
+    "                     file is never replaced)\n"
+    "  --check FILE...    check the files and print nothing\n"
+    "\n"
+    "FILE is a UTF-8 JSON invoice file (see examples/sample.json). Every file is checked before\n"
+    "anything is printed. Exit status: 0 all printed, 1 refused (nothing printed), 2 printing\n"
+    "failed.\n";
+
+struct Command {
+  enum class Kind { Help, Version, Print, Check } kind = Kind::Help;
+  QStringList files;
+  QString queue;
+  QString pdf;
+};
+
+class UsageError {
+ public:
+  explicit UsageError(QString what) : what_(std::move(what)) {}
+  const QString& What() const { return what_; }
+
+ private:
+  QString what_;
+};
+
+Command Parse(const QStringList& arguments) {
+  if (arguments.isEmpty()) throw UsageError(QStringLiteral("no command given"));
+  Command command;
+  const QString& first = arguments[0];
+  if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+    command.kind = Command::Kind::Help;
+  } else if (first == QLatin1String("--version")) {
+    command.kind = Command::Kind::Version;
+  } else if (first == QLatin1String("--print")) {
+    command.kind = Command::Kind::Print;
+  } else if (first == QLatin1String("--check")) {
+    command.kind = Command::Kind::Check;
+  } else if (first.startsWith(QLatin1Char('-'))) {
+    throw UsageError(QStringLiteral("unknown option %1").arg(first));
+  } else {
+    throw UsageError(QStringLiteral("one FILE opens the window; to print several, use --print FILE..."));
+  }
+  bool options = true;
+  for (int i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (command.kind == Command::Kind::Help || command.kind == Command::Kind::Version) {
+      throw UsageError(QStringLiteral("%1 takes no argument").arg(first));
+    }
+    if (options && argument == QLatin1String("--")) {
+      options = false;
+    } else if (options && (argument == QLatin1String("--printer") || argument == QLatin1String("--pdf"))) {
+      if (command.kind != Command::Kind::Print) throw UsageError(QStringLiteral("%1 goes with --print").arg(argument));
+      if (i + 1 >= arguments.size()) throw UsageError(QStringLiteral("%1 needs a value").arg(argument));
+      QString& value = argument == QLatin1String("--printer") ? command.queue : command.pdf;
+      if (!value.isEmpty()) throw UsageError(QStringLiteral("%1 is given twice").arg(argument));
+      value = arguments[++i];
+      if (value.isEmpty()) throw UsageError(QStringLiteral("%1 needs a value").arg(argument));
+    } else if (options && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+      throw UsageError(QStringLiteral("unknown option %1").arg(argument));
+    } else {
+      command.files << argument;
+    }
+  }
+  if (command.kind == Command::Kind::Print || command.kind == Command::Kind::Check) {
+    if (command.files.isEmpty()) throw UsageError(QStringLiteral("%1 needs at least one FILE").arg(first));
+  }
+  if (!command.queue.isEmpty() && !command.pdf.isEmpty()) {
+    throw UsageError(QStringLiteral("--printer and --pdf exclude each other"));
+  }
+  if (!command.pdf.isEmpty() && command.files.size() != 1) {
+    throw UsageError(QStringLiteral("--pdf writes the job of exactly one FILE"));
+  }
+  return command;
+}
+
+QByteArray Text(const AnsiString& message) { return ToUnicode(message).toUtf8(); }
+
+void Say(std::FILE* stream, const QString& line) {
+  std::fputs(line.toUtf8().constData(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+// Reads and checks every file; each refusal is reported. Gives the files when all are fine.
+bool CheckAll(const QStringList& paths, std::vector<InvoiceFile>& files, std::FILE* err) {
+  bool allFine = true;
+  for (const QString& path : paths) {
+    try {
+      files.push_back(ReadJsonInvoiceFile(path));
+    } catch (const Exception& refusal) {
+      Say(err, QStringLiteral("taxprint: ") + QString::fromUtf8(Text(refusal.Message())));
+      allFine = false;
+    }
+  }
+  return allFine;
+}
+
+// Selects the job's destination for the life of the object.
+class DestinationChoice {
+ public:
+  explicit DestinationChoice(const Command& command) {
+    if (!command.pdf.isEmpty()) {
+      const QString path = command.pdf;
+      SetPrintDestinationFactory([path]() -> std::unique_ptr<PrintDestination> { return PdfFileDestination::NewFile(path); });
+    } else if (!command.queue.isEmpty()) {
+      const QString queue = command.queue;
+      SetPrintDestinationFactory([queue] { return OpenQueueDestination(queue); });
+    }
+  }
+  ~DestinationChoice() { SetPrintDestinationFactory(nullptr); }
+  DestinationChoice(const DestinationChoice&) = delete;
+  DestinationChoice& operator=(const DestinationChoice&) = delete;
+};
+
+int Print(const Command& command, std::FILE* out, std::FILE* err) {
+  std::vector<InvoiceFile> files;
+  bool fine = CheckAll(command.files, files, err);
+  if (!command.pdf.isEmpty() && QFileInfo::exists(command.pdf)) {
+    Say(err, QStringLiteral("taxprint: %1 exists already; a PDF file is never replaced").arg(command.pdf));
+    fine = false;
+  }
+  if (!fine) {
+    Say(err, QStringLiteral("taxprint: nothing was printed"));
+    return kExitRefused;
+  }
+
+  const DestinationChoice destination(command);
+  const bool terminal = ::isatty(::fileno(err)) == 1;
+  QStringList printed;
+  for (const InvoiceFile& file : files) {
+    const int sheets = static_cast<int>(file.invoices.size());
+    const bool showProgress = terminal && sheets > kProgressAbove;
+    try {
+      PrintInvoices(file, [&](int sheet, int total) {
+        if (!showProgress) return;
+        std::fprintf(err, "\r%s: sheet %d of %d", file.path.toUtf8().constData(), sheet, total);
+        std::fflush(err);
+      });
+      if (showProgress) std::fputc('\n', err);
+    } catch (const Exception& failure) {
+      if (showProgress) std::fputc('\n', err);
+      Say(err, QStringLiteral("taxprint: %1: printing failed: %2").arg(file.path, QString::fromUtf8(Text(failure.Message()))));
+      Say(err, printed.isEmpty() ? QStringLiteral("taxprint: nothing was printed")
+                                 : QStringLiteral("taxprint: printed before the failure: %1").arg(printed.join(QStringLiteral(", "))));
+      return kExitPrintingFailed;
+    }
+    printed << file.path;
+    Say(out, Printer()->LastJobTarget());
+  }
+  return 0;
+}
+
+int Check(const Command& command, std::FILE* out, std::FILE* err) {
+  std::vector<InvoiceFile> files;
+  const bool fine = CheckAll(command.files, files, err);
+  for (const InvoiceFile& file : files) {
+    Say(out, QStringLiteral("%1: %2 invoice(s), fine").arg(file.path).arg(file.invoices.size()));
+  }
+  return fine ? 0 : kExitRefused;
+}
+
+}  // namespace
+
+bool WantsWindow(const QStringList& arguments) {
+  return arguments.isEmpty() || (arguments.size() == 1 && !arguments[0].startsWith(QLatin1Char('-')));
+}
+
+QString WindowFile(const QStringList& arguments) { return arguments.size() == 1 ? arguments[0] : QString(); }
+
+int RunCommandLine(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+  Command command;
+  try {
+    command = Parse(arguments);
+  } catch (const UsageError& error) {
+    Say(err, QStringLiteral("taxprint: %1\nTry 'taxprint --help'.").arg(error.What()));
+    return kExitRefused;
+  }
+  switch (command.kind) {
+    case Command::Kind::Help:
+      std::fputs(kUsage, out);
+      return 0;
+    case Command::Kind::Version:
+      std::fputs("taxprint " TAXPRINT_VERSION "\n", out);
+      return 0;
+    case Command::Kind::Print:
+      return Print(command, out, err);
+    case Command::Kind::Check:
+      return Check(command, out, err);
+  }
+  return kExitRefused;
+}

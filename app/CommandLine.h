@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+#include <cstdio>
+
+// The program's command line. With no argument, or one that is a file, the program is the
+// window (WindowFile tells which file, if any); every other command line is run here without
+// a window or a display:
+//   taxprint --print FILE... [--printer QUEUE]   one job per file, in order
+//   taxprint --print FILE --pdf OUT.pdf           one job into a new PDF file, never replaced
+//   taxprint --check FILE...                      checks the files, prints nothing
+//   taxprint --help | --version
+// Every file (with its stamp) is checked before any job starts. Exit codes: 0 when everything
+// was printed (or checked fine), 1 when a file or the command line was refused and nothing was
+// printed, 2 when printing failed; then the message says which files were printed.
+// Messages go to `err`; what was printed where (or the check's findings) to `out`.
+
+// True when `arguments` (without the program's name) ask for the window.
+bool WantsWindow(const QStringList& arguments);
+// The invoice file the window prints, or empty for the sample.
+QString WindowFile(const QStringList& arguments);
+
+// Runs a command line that does not want the window; gives the exit code. Needs the
+// application object; `err` gets a progress line for long jobs when it is a terminal.
+int RunCommandLine(const QStringList& arguments, std::FILE* out, std::FILE* err);

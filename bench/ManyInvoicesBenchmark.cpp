@@ -1,0 +1,194 @@
+// A job of many invoices (each the sample invoice with its one item) from an invoice file to a
+// new PDF file, against the per-sheet floor: one recorded sheet replayed straight onto a
+// QPainter into a PDF file as many times, fonts and texts already resolved. And the peak
+// memory of such a job against a one-invoice job, each in a fresh process.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+
+#include "app/PrintCommand.h"
+#include "input/JsonInvoiceFile.h"
+#include "platform/Codepage.h"
+#include "platform/Fonts.h"
+#include "platform/MemoryDestination.h"
+#include "platform/PdfFileDestination.h"
+#include "platform/Printer.h"
+
+namespace {
+
+constexpr const char* kChildFlag = "--many-invoices-child=";
+
+// An invoice file of `count` copies of the sample file's first invoice, with the sample stamp.
+QString WriteInvoiceFile(const QDir& folder, int count) {
+  QFile sample(QStringLiteral(TAXPRINT_SOURCE_DIR "/examples/sample.json"));
+  sample.open(QIODevice::ReadOnly);
+  const QJsonObject invoice = QJsonDocument::fromJson(sample.readAll()).object()[QStringLiteral("invoices")].toArray()[0].toObject();
+  QJsonArray invoices;
+  for (int i = 0; i < count; ++i) invoices.append(invoice);
+  QJsonObject top;
+  top[QStringLiteral("stamp")] = QStringLiteral(TAXPRINT_SOURCE_DIR "/Stamp.bmp");
+  top[QStringLiteral("invoices")] = invoices;
+  const QString path = folder.filePath(QStringLiteral("invoices-%1.json").arg(count));
+  QFile out(path);
+  out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  out.write(QJsonDocument(top).toJson());
+  return path;
+}
+
+// Reads the file and prints its job into a new PDF file, which is removed again.
+void PrintFileToPdf(const QString& path, const QDir& folder) {
+  const QString pdf = folder.filePath(QStringLiteral("job.pdf"));
+  SetPrintDestinationFactory([pdf]() -> std::unique_ptr<PrintDestination> { return PdfFileDestination::NewFile(pdf); });
+  PrintInvoices(ReadJsonInvoiceFile(path));
+  SetPrintDestinationFactory(nullptr);
+  QFile::remove(pdf);
+}
+
+void ManyInvoicesToPdf(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  QTemporaryDir folder;
+  const QString path = WriteInvoiceFile(QDir(folder.path()), count);
+  for (auto _ : state) PrintFileToPdf(path, QDir(folder.path()));
+  state.counters["per_sheet"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ManyInvoicesToPdf)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The floor: each operation of one sheet already in Qt's terms.
+struct ReadyOp {
+  DeviceOp::Kind kind;
+  QLine line;
+  QRect rect;
+  QPen pen;
+  QFont font;
+  QString text;
+  QPoint baseline;
+  QImage image;
+};
+
+std::vector<ReadyOp> RecordOneSheet() {
+  QTemporaryDir folder;
+  const QString path = WriteInvoiceFile(QDir(folder.path()), 1);
+  const auto jobs = PrintIntoMemory();
+  PrintInvoices(ReadJsonInvoiceFile(path));
+  SetPrintDestinationFactory(nullptr);
+  std::vector<ReadyOp> ops;
+  for (const DeviceOp& op : jobs->back().pages.at(0).ops) {
+    ReadyOp r{op.kind, QLine(op.from, op.to), {}, {}, {}, {}, {}, op.image};
+    r.pen = QPen(QColor(op.pen.Color.red, op.pen.Color.green, op.pen.Color.blue), op.pen.Width, Qt::SolidLine, Qt::RoundCap,
+                 Qt::RoundJoin);
+    if (op.kind == DeviceOp::Kind::Ellipse) r.rect = QRect(op.from, op.to - QPoint(1, 1));
+    if (op.kind == DeviceOp::Kind::Text) {
+      r.rect = op.cell;
+      r.font = DeviceFont(op.font);
+      r.text = ToUnicode(op.text);
+      r.baseline = QPoint(op.cell.left(), op.cell.top() + op.ascent);
+      r.pen = QPen(QColor(op.font.Color.red, op.font.Color.green, op.font.Color.blue));
+    }
+    ops.push_back(std::move(r));
+  }
+  return ops;
+}
+
+void ReplayFloor(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<ReadyOp> sheet = RecordOneSheet();
+  QTemporaryDir folder;
+  const QString pdf = folder.filePath(QStringLiteral("floor.pdf"));
+  for (auto _ : state) {
+    {
+      QPdfWriter writer(pdf);
+      writer.setResolution(600);
+      writer.setPageSize(QPageSize(QPageSize::A4));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      QPainter painter(&writer);
+      for (int page = 0; page < count; ++page) {
+        if (page > 0) writer.newPage();
+        for (const ReadyOp& op : sheet) {
+          switch (op.kind) {
+            case DeviceOp::Kind::Line:
+              painter.setPen(op.pen);
+              painter.drawLine(op.line);
+              break;
+            case DeviceOp::Kind::Ellipse:
+              painter.setPen(op.pen);
+              painter.setBrush(Qt::white);
+              painter.drawEllipse(op.rect);
+              painter.setBrush(Qt::NoBrush);
+              break;
+            case DeviceOp::Kind::Text:
+              painter.fillRect(op.rect, Qt::white);
+              painter.setFont(op.font);
+              painter.setPen(op.pen);
+              painter.drawText(op.baseline, op.text);
+              break;
+            case DeviceOp::Kind::Image:
+              painter.drawImage(op.line.p1(), op.image);
+              break;
+          }
+        }
+      }
+    }
+    QFile::remove(pdf);
+  }
+  state.counters["per_sheet"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ReplayFloor)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Peak resident memory (kB) of a fresh process that prints the job of one invoice file.
+long ChildPeak(const QString& path) {
+  QProcess child;
+  child.start(QStringLiteral("/proc/self/exe"), {QString::fromLatin1(kChildFlag) + path});
+  child.waitForFinished(-1);
+  return child.readAllStandardOutput().trimmed().toLong();
+}
+
+void ManyInvoicesPeakMemory(benchmark::State& state) {
+  long one = 0;
+  long many = 0;
+  QTemporaryDir folder;
+  const QString onePath = WriteInvoiceFile(QDir(folder.path()), 1);
+  const QString manyPath = WriteInvoiceFile(QDir(folder.path()), static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    one = ChildPeak(onePath);
+    many = ChildPeak(manyPath);
+  }
+  state.counters["one_invoice_peak_kb"] = static_cast<double>(one);
+  state.counters["many_peak_kb"] = static_cast<double>(many);
+  state.counters["ratio"] = one > 0 ? static_cast<double>(many) / static_cast<double>(one) : 0.0;
+}
+BENCHMARK(ManyInvoicesPeakMemory)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int RunChild(const QString& path) {
+  QTemporaryDir folder;
+  PrintFileToPdf(path, QDir(folder.path()));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%ld\n", usage.ru_maxrss);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  if (argc == 2 && std::strncmp(argv[1], kChildFlag, std::strlen(kChildFlag)) == 0) {
+    return RunChild(QFile::decodeName(argv[1] + std::strlen(kChildFlag)));
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "platform/AnsiString.h"
+#include "platform/Exceptions.h"
+
+// The checks every invoice gets, whatever file format it came in, and the amounts the program
+// derives from a supply value. Each check either gives the value as the invoice record holds
+// it or throws EInvoiceFile with a message that names the place (`place` is the reader's
+// name for the value, such as "invoices[2].buyer.name") and says what is wrong in words a
+// user can act on. Nothing here prints or reads files.
+
+// A file refused whole: its message names the file and the place of the fault.
+class EInvoiceFile : public Exception {
+  using Exception::Exception;
+};
+
+// Throws EInvoiceFile with "place: what" (UTF-8 in, code page 949 out).
+[[noreturn]] void Refuse(const QString& place, const QString& what);
+
+// The tax and total of a supply value, computed as the invoice amounts always have been: in
+// binary floating point with a 64-bit significand, truncated. For non-negative values that is
+// supply / 10 and supply + supply / 10. Wide enough for every 32-bit supply.
+struct TaxAndTotal {
+  std::int64_t tax = 0;
+  std::int64_t total = 0;
+};
+TaxAndTotal TenthTax(std::int32_t supply);
+
+// A printable text: every character must exist in code page 949 and none may be a control
+// character; the offending one is named by its code point.
+AnsiString CheckedText(const QString& place, const QString& text);
+
+// A date as YYYY-MM-DD that is a real calendar date, or empty.
+AnsiString CheckedDate(const QString& place, const QString& text);
+
+// A serial number the form prints whole: empty, or 10 to 12 printable ASCII characters.
+AnsiString CheckedSerial(const QString& place, const QString& text);
+
+// An amount: a whole number within 32 bits (JSON numbers arrive as doubles).
+std::int32_t CheckedAmount(const QString& place, double value);
+
+// A unit price the form reads as written: a plain decimal number ("12500", "12.5", "-3"),
+// no grouping, at most 12 digits before the point; or empty.
+AnsiString CheckedUnitPrice(const QString& place, const QString& text);
+
+// Refuses a zero supply value of an item row: the form stops printing rows at such a row.
+void CheckItemSupply(const QString& place, std::int32_t supply);
+
+// Refuses an invoice with more item rows than the form has.
+void CheckItemCount(const QString& place, int count, int rows);
+
+// A total that fits 32 bits and equals supply + tax.
+std::int32_t CheckedTotal(const QString& place, std::int32_t supply, std::int32_t tax, std::int64_t total);
+
+// The nearest of `known` to `key` by edit distance (the first of equals), for "did you mean".
+QString NearestKey(const QString& key, const QStringList& known);

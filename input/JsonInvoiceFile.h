@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "invoice/TaxPrint.h"
+
+// An invoice file read and checked whole: one record per invoice, each ready to print as it
+// stands (every field written, rows without items empty, the stamp file it prints with).
+struct InvoiceFile {
+  QString path;                  // the file as the user named it
+  QString stamp;                 // absolute path of the stamp the file names; empty: Stamp.bmp here
+  std::vector<TaxPrint> invoices;
+};
+
+// Reads a UTF-8 JSON invoice file: one invoice object, or {"stamp": ..., "invoices": [...]}.
+// Any fault refuses the whole file with EInvoiceFile, whose message starts with the file's
+// name and names the place: "FILE:LINE:COLUMN: ..." (1-based, columns in characters) where
+// the text itself is at fault (not UTF-8, malformed JSON, a key given twice), and
+// "FILE: invoices[2].buyer.name: ..." (a key path, indices from 0) for the rest. The stamp is
+// checked too: it must load as a bitmap, as printing will load it.
+InvoiceFile ReadJsonInvoiceFile(const QString& path);
+
+// The same checks on bytes already in memory, without the stamp's file: `name` stands for the
+// file in messages and `folder` is where a named stamp is looked for.
+InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, const QString& folder);
+
+// Files larger than this are refused before they are read.
+inline constexpr qint64 kMaxInvoiceFileBytes = 16 * 1024 * 1024;

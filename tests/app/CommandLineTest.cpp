@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// The built program in a scratch folder, with no display at all and Qt asked for X11, and CUPS
+// pointed at a socket that cannot exist: nothing can reach a real printer.
+class CommandLineTest : public testing::Test {
+ protected:
+  Outcome Taxprint(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("PRINTER"));
+    environment.remove(QStringLiteral("LPDEST"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/taxprint-no-server.sock"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());  // or Qt warns on stderr
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(scratch_.Path());
+    process.start(QStringLiteral(TAXPRINT_BINARY), arguments);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    Outcome run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+  }
+
+  static QString Example(const char* name) { return SourcePath(QStringLiteral("examples/") + QLatin1String(name)); }
+
+  ScratchDirectory scratch_;
+  QTemporaryDir runtime_;
+};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(CommandLineTest, PrintsAFileIntoANewPdfWithoutADisplay) {
+  const Outcome run = Taxprint({QStringLiteral("--print"), Example("three-invoices.json"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, scratch_.FilePath(QStringLiteral("out.pdf")).toStdString() + "\n");
+  EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("out.pdf")});
+  const std::string info = RunCommand(QStringLiteral("pdfinfo"), {scratch_.FilePath(QStringLiteral("out.pdf"))});
+  EXPECT_TRUE(Contains(info, "Pages:           3")) << info;
+  const QString text = QString::fromStdString(
+      RunCommand(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), scratch_.FilePath(QStringLiteral("out.pdf")), QStringLiteral("-")}));
+  for (const char* expected : {"복사용지", "Blue River Tra", "1,449,305", "36,300"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+  }
+}
+
+TEST_F(CommandLineTest, APdfFileIsNeverReplaced) {
+  WriteFileBytes(scratch_.FilePath(QStringLiteral("out.pdf")), "mine");
+  const Outcome run = Taxprint({QStringLiteral("--print"), Example("sample.json"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, "out.pdf exists already; a PDF file is never replaced")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "nothing was printed")) << run.err;
+  EXPECT_EQ(ReadFileBytes(scratch_.FilePath(QStringLiteral("out.pdf"))), QByteArray("mine"));
+  EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("out.pdf")});
+}
+
+TEST_F(CommandLineTest, EveryFileIsCheckedBeforeAnyJobStarts) {
+  WriteFileBytes(scratch_.FilePath(QStringLiteral("bad.json")), "{\"supply\": 1,\n \"recipt\": true}");
+  // Without --pdf the job would go to a new PDF file here (no print server answers).
+  const Outcome run = Taxprint({QStringLiteral("--print"), Example("sample.json"), QStringLiteral("bad.json")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "taxprint: bad.json: recipt: unknown key; did you mean \"receipt\"?\ntaxprint: nothing was printed\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("bad.json")});
+
+  const Outcome check = Taxprint({QStringLiteral("--check"), Example("three-invoices.json"), QStringLiteral("bad.json")});
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_TRUE(Contains(check.err, "bad.json: recipt: unknown key")) << check.err;
+  EXPECT_TRUE(Contains(check.out, "three-invoices.json: 3 invoice(s), fine")) << check.out;
+
+  const Outcome fine = Taxprint({QStringLiteral("--check"), Example("three-invoices.json")});
+  EXPECT_EQ(fine.exitCode, 0) << fine.err;
+  EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("bad.json")});
+}
+
+TEST_F(CommandLineTest, FilesPrintInOrderOneJobEach) {
+  // No print server answers, so each job becomes a new PDF file in the current folder.
+  const Outcome run = Taxprint({QStringLiteral("--print"), Example("sample.json"), Example("three-invoices.json")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const QStringList files = scratch_.Files();
+  ASSERT_EQ(files.size(), 2) << run.out;
+  const QStringList printed = QString::fromStdString(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(printed.size(), 2);
+  EXPECT_TRUE(Contains(RunCommand(QStringLiteral("pdfinfo"), {printed[0]}), "Pages:           2"));
+  EXPECT_TRUE(Contains(RunCommand(QStringLiteral("pdfinfo"), {printed[1]}), "Pages:           3"));
+}
+
+TEST_F(CommandLineTest, APrintingFailureExitsWith2AndSaysWhatWasPrinted) {
+  const Outcome run = Taxprint({QStringLiteral("--print"), Example("sample.json"), QStringLiteral("--printer"), QStringLiteral("NoSuchQueue")});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(Contains(run.err, "sample.json: printing failed: ")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "taxprint: nothing was printed")) << run.err;
+  EXPECT_TRUE(scratch_.Files().isEmpty());
+}
+
+TEST_F(CommandLineTest, UsageHelpAndVersion) {
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    const char* inOut;
+    const char* inErr;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("--help")}, 0, "taxprint --print FILE --pdf OUT.pdf", ""},
+      {{QStringLiteral("--version")}, 0, "taxprint 1.0", ""},
+      {{QStringLiteral("--bogus")}, 1, "", "unknown option --bogus"},
+      {{QStringLiteral("--print")}, 1, "", "--print needs at least one FILE"},
+      {{QStringLiteral("--print"), QStringLiteral("a.json"), QStringLiteral("b.json"), QStringLiteral("--pdf"), QStringLiteral("o.pdf")},
+       1, "", "--pdf writes the job of exactly one FILE"},
+      {{QStringLiteral("--print"), QStringLiteral("a.json"), QStringLiteral("--pdf"), QStringLiteral("o.pdf"), QStringLiteral("--printer"),
+        QStringLiteral("Q")},
+       1, "", "--printer and --pdf exclude each other"},
+      {{QStringLiteral("--check"), QStringLiteral("a.json"), QStringLiteral("--pdf"), QStringLiteral("o.pdf")}, 1, "", "--pdf goes with --print"},
+      {{QStringLiteral("a.json"), QStringLiteral("b.json")}, 1, "", "to print several, use --print FILE..."},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Taxprint(c.arguments);
+    const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(run.exitCode, c.exitCode) << what;
+    EXPECT_TRUE(Contains(run.out, c.inOut)) << what << ": " << run.out;
+    EXPECT_TRUE(Contains(run.err, c.inErr)) << what << ": " << run.err;
+  }
+  EXPECT_TRUE(scratch_.Files().isEmpty());
+}
+
+}  // namespace

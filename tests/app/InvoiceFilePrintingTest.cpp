@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+
+#include "app/PrintCommand.h"
+#include "app/Unit1.h"
+#include "input/InvoiceChecks.h"
+#include "input/JsonInvoiceFile.h"
+#include "platform/Application.h"
+#include "platform/Printer.h"
+#include "tests/support/PageQueries.h"
+
+namespace {
+
+using InvoiceFilePrintingTest = PrintingTest;
+
+// Form positions below include the upper copy's origin (100, 100).
+std::vector<DeviceOp> TextAt(const std::vector<DeviceOp>& ops, int x, int y) {
+  std::vector<DeviceOp> found;
+  for (const DeviceOp& op : ops) {
+    if (op.kind == DeviceOp::Kind::Text && op.from == Device(x, y)) found.push_back(op);
+  }
+  return found;
+}
+
+void ExpectText(const std::vector<DeviceOp>& ops, const char* utf8, int x, int y) {
+  const std::vector<DeviceOp> found = TextsWritten(ops, Cp949(utf8));
+  ASSERT_EQ(found.size(), 1u) << utf8;
+  EXPECT_EQ(found[0].from, Device(x, y)) << utf8;
+  EXPECT_EQ(found[0].font.Color, clBlack) << utf8;
+}
+
+bool HasLine(const std::vector<DeviceOp>& ops, int x1, int x2, int y) {
+  for (const DeviceOp& op : ops) {
+    if (op.kind == DeviceOp::Kind::Line && op.from == Device(x1, y) && op.to == Device(x2, y)) return true;
+  }
+  return false;
+}
+
+TEST_F(InvoiceFilePrintingTest, TheSampleFilePrintsTheBuiltInSampleOperationByOperation) {
+  PrintSampleInvoice();
+  PrintInvoiceFile(SourcePath(QStringLiteral("examples/sample.json")));
+  ASSERT_EQ(jobs_->size(), 2u);
+  const std::vector<PageRecord>& sample = (*jobs_)[0].pages;
+  const std::vector<PageRecord>& file = (*jobs_)[1].pages;
+  EXPECT_EQ((*jobs_)[1].state, MemoryJob::State::Finished);
+  ASSERT_EQ(file.size(), 2u);
+  ASSERT_EQ(sample.size(), 2u);
+  for (std::size_t page = 0; page < 2; ++page) {
+    ASSERT_EQ(file[page].ops.size(), sample[page].ops.size()) << page;
+    for (std::size_t i = 0; i < sample[page].ops.size(); ++i) {
+      const DeviceOp& a = sample[page].ops[i];
+      const DeviceOp& b = file[page].ops[i];
+      EXPECT_EQ(a.kind, b.kind) << page << "/" << i;
+      EXPECT_EQ(a.from, b.from) << page << "/" << i;
+      EXPECT_EQ(a.to, b.to) << page << "/" << i;
+      EXPECT_EQ(a.text, b.text) << page << "/" << i;
+      EXPECT_EQ(a.cell, b.cell) << page << "/" << i;
+      // The canvas keeps its pen and font from job to job; what counts is the state each
+      // operation is drawn with.
+      if (a.kind == DeviceOp::Kind::Line || a.kind == DeviceOp::Kind::Ellipse) {
+        EXPECT_EQ(a.pen.Color, b.pen.Color) << page << "/" << i;
+        EXPECT_EQ(a.pen.Width, b.pen.Width) << page << "/" << i;
+      }
+      if (a.kind == DeviceOp::Kind::Text) {
+        EXPECT_EQ(a.font.Name, b.font.Name) << page << "/" << i;
+        EXPECT_EQ(a.font.Size, b.font.Size) << page << "/" << i;
+        EXPECT_EQ(a.font.Color, b.font.Color) << page << "/" << i;
+      }
+      EXPECT_TRUE(a.image == b.image) << page << "/" << i;
+    }
+  }
+}
+
+TEST_F(InvoiceFilePrintingTest, ThreeInvoicesGiveThreeSheetsEachWithItsOwnData) {
+  PrintInvoiceFile(SourcePath(QStringLiteral("examples/three-invoices.json")));
+  ASSERT_EQ(jobs_->size(), 1u);
+  ASSERT_EQ(jobs_->front().pages.size(), 3u);
+  const SheetCopies first = SplitCopies(jobs_->front().pages[0]);
+  const SheetCopies second = SplitCopies(jobs_->front().pages[1]);
+  const SheetCopies third = SplitCopies(jobs_->front().pages[2]);
+
+  // Sheet 1: one item, a claim ("영수" struck at 1035 and 1045).
+  ExpectText(first.upper, "한빛상사", 255, 352);
+  ExpectText(first.upper, "복사용지", 210, 830);
+  ExpectText(first.upper, "    275,000", 120, 1160);
+  EXPECT_TRUE(HasLine(first.upper, 1450, 1530, 1135));
+  EXPECT_TRUE(HasLine(first.upper, 1450, 1530, 1145));
+  EXPECT_FALSE(HasLine(first.upper, 1450, 1530, 1175));
+
+  // Sheet 2: long names and addresses on two lines, split between whole characters: a trade
+  // name's first line is at most 14 bytes, an address's at most 35.
+  for (const auto* copy : {&second.upper, &second.lower}) {
+    const int dy = copy == &second.upper ? 0 : 1500;
+    ExpectText(*copy, "주식회사 한빛", 255, 335 + dy);
+    ExpectText(*copy, "정밀기계공업", 255, 370 + dy);
+    ExpectText(*copy, "Blue River Tra", 1015, 335 + dy);
+    ExpectText(*copy, "ding Co., Ltd.", 1015, 370 + dy);
+    ExpectText(*copy, "서울특별시 영등포구 여의대로 24 전", 255, 420 + dy);
+    ExpectText(*copy, "국경제인연합회관 12층", 255, 455 + dy);
+  }
+  // Four item rows 75 units apart, with unit prices to two decimals.
+  const char* names[] = {"베어링", "축", "기어박스", "운반비"};
+  const char* prices[] = {"12.50", "12500.00", "518150.00", "30000.00"};
+  for (int row = 0; row < 4; ++row) {
+    ExpectText(second.upper, names[row], 210, 830 + 75 * row);
+    ExpectText(second.upper, prices[row], 870, 830 + 75 * row);
+  }
+  // The serial in its six cells, the supply value 1317550 right-aligned with 4 blank columns.
+  const char* pieces[] = {"24", "03", "15", "00", "01", "23"};
+  const int pieceX[] = {1220, 1280, 1400, 1460, 1520, 1580};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(TextAt(second.upper, pieceX[i], 200).size(), 1u) << pieces[i];
+  EXPECT_EQ(TextAt(second.upper, 1220, 200).at(0).text, "24");
+  EXPECT_EQ(TextAt(second.upper, 1580, 200).at(0).text, "23");
+  ExpectText(second.upper, "4", 315, 680);
+  ExpectText(second.upper, "  1,449,305", 120, 1160);
+
+  // Sheet 3: a receipt ("청구" struck at 1075 and 1085), and nothing of sheet 2 left over: one
+  // item row, no serial, no unit price.
+  EXPECT_TRUE(HasLine(third.upper, 1450, 1530, 1175));
+  EXPECT_TRUE(HasLine(third.upper, 1450, 1530, 1185));
+  EXPECT_FALSE(HasLine(third.upper, 1450, 1530, 1135));
+  ExpectText(third.upper, "토너", 210, 830);
+  ExpectText(third.upper, "     36,300", 120, 1160);
+  for (int row = 1; row < 4; ++row) EXPECT_TRUE(TextAt(third.upper, 210, 830 + 75 * row).empty()) << row;
+  EXPECT_TRUE(TextAt(third.upper, 870, 830).empty());
+  for (const int x : pieceX) EXPECT_TRUE(TextAt(third.upper, x, 200).empty()) << x;
+}
+
+TEST_F(InvoiceFilePrintingTest, AFaultInTheLastInvoiceOpensNoJob) {
+  QByteArray file = ReadFileBytes(SourcePath(QStringLiteral("examples/three-invoices.json")));
+  file.replace("\"total\": 36300", "\"total\": 36301");
+  WriteFileBytes(QStringLiteral("three.json"), file);
+  try {
+    PrintInvoiceFile(QStringLiteral("three.json"));
+    ADD_FAILURE() << "a bad file is printed";
+  } catch (const EInvoiceFile& refusal) {
+    EXPECT_EQ(refusal.Message().Bytes(), "three.json: invoices[2].total: 36301 is not supply + tax = 33000 + 3300 = 36300");
+  }
+  EXPECT_TRUE(jobs_->empty());
+  EXPECT_FALSE(Printer()->Printing());
+}
+
+TEST_F(InvoiceFilePrintingTest, AStampThatGoesBadWhilePrintingAbortsTheJobAndNamesTheStamp) {
+  WriteFileBytes(QStringLiteral("seal.bmp"), ReadFileBytes(QStringLiteral("Stamp.bmp")));
+  InvoiceFile file = ParseJsonInvoices(R"({"stamp": "seal.bmp", "invoices": [{"supply": 1}, {"supply": 2}]})",
+                                       QStringLiteral("x.json"), scratch_.Path());
+  PrintInvoices(file);
+  ASSERT_EQ(jobs_->size(), 1u);
+  EXPECT_EQ(jobs_->back().pages.size(), 2u);
+  QFile::remove(QStringLiteral("seal.bmp"));
+  try {
+    PrintInvoices(file);
+    ADD_FAILURE() << "printed without a stamp";
+  } catch (const EFOpenError& error) {
+    EXPECT_EQ(ToUnicode(error.Message()), QStringLiteral("Cannot open file %1").arg(scratch_.FilePath(QStringLiteral("seal.bmp"))));
+  }
+  EXPECT_EQ(jobs_->back().state, MemoryJob::State::Aborted);
+  EXPECT_FALSE(Printer()->Printing());
+}
+
+// The window started with a file: each click reads the file anew.
+class WindowWithFileTest : public PrintingTest {
+ protected:
+  void SetUp() override {
+    PrintingTest::SetUp();
+    Application->OnException = [this](const Exception& error) { shown_.push_back(ToUnicode(error.Message()).toStdString()); };
+    Application->Initialize();
+    window_ = std::make_unique<TForm1>();
+    window_->InvoiceFile = QStringLiteral("mine.json");
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+  void TearDown() override {
+    window_.reset();
+    Application->OnException = nullptr;
+    PrintingTest::TearDown();
+  }
+  void Click() { QTest::mouseClick(window_->Button1, Qt::LeftButton); }
+
+  std::unique_ptr<TForm1> window_;
+  std::vector<std::string> shown_;
+};
+
+TEST_F(WindowWithFileTest, AClickPrintsTheFileAsItIsNow) {
+  WriteFileBytes(QStringLiteral("mine.json"), R"({"invoices": [{"supply": 1000, "buyer": {"name": "첫째"}}]})");
+  Click();
+  ASSERT_EQ(jobs_->size(), 1u);
+  ASSERT_EQ(jobs_->back().pages.size(), 1u);
+  EXPECT_EQ(TextsWritten(jobs_->back().pages[0].ops, Cp949("첫째")).size(), 2u);
+
+  WriteFileBytes(QStringLiteral("mine.json"), R"({"invoices": [{"supply": 1000, "buyer": {"name": "둘째"}}, {"supply": 5}, {"supply": 6}]})");
+  Click();
+  ASSERT_EQ(jobs_->size(), 2u);
+  ASSERT_EQ(jobs_->back().pages.size(), 3u);
+  EXPECT_TRUE(TextsWritten(jobs_->back().pages[0].ops, Cp949("첫째")).empty());
+  EXPECT_EQ(TextsWritten(jobs_->back().pages[0].ops, Cp949("둘째")).size(), 2u);
+  EXPECT_TRUE(shown_.empty());
+
+  WriteFileBytes(QStringLiteral("mine.json"), R"({"invoices": [{"supply": 1000, "buyer": {"nam": "x"}}]})");
+  Click();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], "mine.json: invoices[0].buyer.nam: unknown key; did you mean \"name\"?");
+  EXPECT_EQ(jobs_->size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include "input/JsonInvoiceFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "input/InvoiceChecks.h"
+#include "platform/Codepage.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+// One invoice the checks accept, as a JSON object's text.
+const char kGood[] = R"({"date": "2024-03-15", "supply": 100000, "items": [{"name": "점검비", "supply": 100000}]})";
+
+QByteArray Invoices(const QByteArray& third) {
+  return QByteArray("{\"invoices\": [") + kGood + ",\n" + kGood + ",\n" + third + "]}";
+}
+
+// The message a file is refused with, in UTF-8; empty when it is read.
+std::string Refusal(const QByteArray& bytes, const char* name = "bad.json") {
+  WriteFileBytes(QString::fromLatin1(name), bytes);
+  try {
+    ReadJsonInvoiceFile(QString::fromLatin1(name));
+  } catch (const EInvoiceFile& refusal) {
+    return ToUnicode(refusal.Message()).toStdString();
+  }
+  return "";
+}
+
+TEST(JsonInvoiceFileTest, EachFaultRefusesTheFileAndNamesItsPlace) {
+  ScratchDirectory scratch;
+  struct Case {
+    const char* what;
+    QByteArray file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"malformed JSON: a comma before a closing brace, after two Hangul characters",
+       "{\n  \"supply\": 100000,\n  \"buyer\": {\"name\": \"가나\",}\n}", "bad.json:3:26: not valid JSON: "},
+      {"text after the document", "{\"supply\": 1}\n}", "bad.json:2:1: not valid JSON: "},
+      {"not UTF-8: a code page 949 byte pair",
+       "{\"supply\": 1,\n \"buyer\": {\"name\": \"\xB0\xA1\"}}", "bad.json:2:21: the file is not UTF-8 text (byte 0xB0 here)"},
+      {"a key given twice, which Qt would drop in silence",
+       R"({"supply": 1, "items": [{"supply": 5, "name": "a", "supply": 6}]})",
+       "bad.json:1:52: items[0].supply: the key is given twice in one object"},
+      {"an unknown key, with the nearest known one",
+       Invoices(R"({"supply": 1, "buyer": {"nmae": "x"}})"), "bad.json: invoices[2].buyer.nmae: unknown key; did you mean \"name\"?"},
+      {"an unknown key at the top", R"({"supply": 1, "show_unitprice": true})",
+       "bad.json: show_unitprice: unknown key; did you mean \"show_unit_price\"?"},
+      {"a wrong type", Invoices(R"({"supply": "100000"})"), "bad.json: invoices[2].supply: expected a whole number, found a text"},
+      {"a character code page 949 lacks", Invoices(R"({"supply": 1, "buyer": {"name": "가😀"}})"),
+       "bad.json: invoices[2].buyer.name: character 2 (U+1F600) is not in code page 949, so it cannot be printed"},
+      {"a control character", R"({"supply": 1, "supplier": {"address": "a\tb"}})",
+       "bad.json: supplier.address: character 2 is the control character U+0009, which the form cannot print"},
+      {"a serial the form would not print", R"({"supply": 1, "serial": "123456789"})",
+       "bad.json: serial: \"123456789\" has 9 characters; the form prints a serial number of 10 to 12 characters whole, "
+       "so give one of that length or an empty one"},
+      {"a serial too long", R"({"supply": 1, "serial": "1234567890123"})", "bad.json: serial: \"1234567890123\" has 13 characters;"},
+      {"five items", R"({"supply": 5, "items": [{"supply": 1}, {"supply": 1}, {"supply": 1}, {"supply": 1}, {"supply": 1}]})",
+       "bad.json: items: 5 items; the form has rows for 4"},
+      {"an item with a zero supply", Invoices(R"({"supply": 5, "items": [{"supply": 5}, {"name": "x", "supply": 0}]})"),
+       "bad.json: invoices[2].items[1].supply: an item's supply value must not be 0"},
+      {"an item without a supply", R"({"supply": 5, "items": [{"name": "x"}]})", "bad.json: items[0].supply: an item's supply value must not be 0"},
+      {"a grouped unit price", R"({"supply": 5, "items": [{"supply": 5, "unit_price": "1,000"}]})",
+       "bad.json: items[0].unit_price: \"1,000\" is not a plain number"},
+      {"a fractional amount", R"({"supply": 100.5})", "bad.json: supply: 100.5 is not a whole number of won"},
+      {"an amount beyond 32 bits", R"({"supply": 1, "tax": 2147483648})",
+       "bad.json: tax: 2147483648 is outside the amounts the form holds (-2147483648 to 2147483647)"},
+      {"a total that is not supply + tax", R"({"supply": 100000, "total": 110001})",
+       "bad.json: total: 110001 is not supply + tax = 100000 + 10000 = 110000"},
+      {"a default total beyond 32 bits", R"({"supply": 2147483647})",
+       "bad.json: total: supply + tax = 2362232011 is outside the amounts the form holds"},
+      {"no supply value", R"({"date": "2024-01-01"})", "bad.json: supply: the supply value is missing"},
+      {"an impossible date", R"({"supply": 1, "date": "2023-02-29"})", "bad.json: date: \"2023-02-29\" is not a date on the calendar"},
+      {"an item date of another shape", R"({"supply": 1, "items": [{"supply": 1, "date": "2023-2-28"}]})",
+       "bad.json: items[0].date: \"2023-2-28\" is not a date of the form YYYY-MM-DD"},
+      {"an empty invoice list", R"({"invoices": []})", "bad.json: invoices: the list holds no invoice"},
+      {"a list at the top", R"([{"supply": 1}])", "bad.json: expected an invoice object"},
+      {"a stamp that is not there", R"({"stamp": "seal.bmp", "invoices": [{"supply": 1}]})",
+       "bad.json: stamp: Cannot open file " + QDir::current().filePath(QStringLiteral("seal.bmp")).toStdString()},
+  };
+  for (const Case& c : cases) {
+    const std::string message = Refusal(c.file);
+    EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.what << "\n  got: " << message;
+  }
+}
+
+TEST(JsonInvoiceFileTest, TheFileItselfAndItsStampAreChecked) {
+  ScratchDirectory scratch;
+  // 16 MiB are read; one byte more is refused before anything is parsed.
+  QByteArray big(kMaxInvoiceFileBytes - 13, ' ');
+  big.prepend(R"({"supply": 1})");
+  ASSERT_EQ(big.size(), 16 * 1024 * 1024);
+  EXPECT_EQ(Refusal(big, "big.json"), "");
+  EXPECT_EQ(Refusal(big + ' ', "big.json"), "big.json: the file is larger than 16 MiB");
+
+  QFile::remove(QStringLiteral("missing.json"));
+  try {
+    ReadJsonInvoiceFile(QStringLiteral("missing.json"));
+    ADD_FAILURE() << "a missing file is read";
+  } catch (const EInvoiceFile& refusal) {
+    EXPECT_EQ(ToUnicode(refusal.Message()).left(36), QStringLiteral("missing.json: cannot open the file: "));
+  }
+
+  WriteFileBytes(QStringLiteral("seal.bmp"), QByteArray(100, 'x'));
+  EXPECT_EQ(Refusal(R"({"stamp": "seal.bmp", "invoices": [{"supply": 1}]})"), "bad.json: stamp: Bitmap image is not valid");
+  QFile::remove(QStringLiteral("Stamp.bmp"));
+  EXPECT_EQ(Refusal(R"({"supply": 1})"), "bad.json: the stamp Stamp.bmp in the current folder: Cannot open file Stamp.bmp");
+}
+
+TEST(JsonInvoiceFileTest, AnInvoiceFillsEveryFieldOfItsRecord) {
+  const InvoiceFile file = ParseJsonInvoices(R"({"invoices": [
+    {"serial": "1234567890", "date": "2024-02-29", "receipt": true, "show_unit_price": true,
+     "supplier": {"registration": "111-11-11111", "name": "상호명", "representative": "대표",
+                  "address": "주소", "business_type": "업태", "business_item": "업종"},
+     "buyer": {"name": "받는자"},
+     "supply": -15,
+     "items": [{"date": "2024-02-29", "name": "품목", "spec": "규격", "quantity": 3, "unit_price": "12.5",
+                "supply": -15, "tax": -1, "note": "비고"}]},
+    {"supply": 100000, "tax": 7},
+    {"supply": 100000, "tax": 10000, "total": 110000}]})",
+                                             QStringLiteral("good.json"), QStringLiteral("/somewhere"));
+  EXPECT_TRUE(file.stamp.isEmpty());
+  ASSERT_EQ(file.invoices.size(), 3u);
+  const TaxPrint& first = file.invoices[0];
+  EXPECT_EQ(first.SerialNo, "1234567890");
+  EXPECT_EQ(first.IssueDate, "2024-02-29");
+  EXPECT_EQ(first.SupplierRegNo, "111-11-11111");
+  EXPECT_EQ(first.SupplierName, Cp949("상호명"));
+  EXPECT_EQ(first.SupplierOwner, Cp949("대표"));
+  EXPECT_EQ(first.SupplierAddress, Cp949("주소"));
+  EXPECT_EQ(first.SupplierBizType, Cp949("업태"));
+  EXPECT_EQ(first.SupplierBizItem, Cp949("업종"));
+  EXPECT_EQ(first.BuyerName, Cp949("받는자"));
+  EXPECT_EQ(first.BuyerRegNo, "");
+  // A tenth of the supply, truncated toward zero, and their sum.
+  EXPECT_EQ(first.SupplyAmount, -15);
+  EXPECT_EQ(first.TaxAmount, -1);
+  EXPECT_EQ(first.TotalAmount, -16);
+  EXPECT_EQ(first.IsReceipt, 1);
+  EXPECT_EQ(first.ShowUnitPrice, 1);
+  EXPECT_EQ(first.ItemDate[0], "2024-02-29");
+  EXPECT_EQ(first.ItemName[0], Cp949("품목"));
+  EXPECT_EQ(first.ItemSpec[0], Cp949("규격"));
+  EXPECT_EQ(first.ItemQty[0], "3");
+  EXPECT_EQ(first.ItemUnitPrice[0], "12.5");
+  EXPECT_EQ(first.ItemSupply[0], "-15");
+  EXPECT_EQ(first.ItemTax[0], "-1");
+  EXPECT_EQ(first.ItemNote[0], Cp949("비고"));
+  for (int row = 1; row < TaxPrint::kItemRows; ++row) EXPECT_TRUE(first.ItemSupply[row].IsEmpty()) << row;
+
+  const TaxPrint& second = file.invoices[1];
+  EXPECT_EQ(second.TaxAmount, 7);
+  EXPECT_EQ(second.TotalAmount, 100007);
+  EXPECT_EQ(second.IsReceipt, 0);
+  EXPECT_EQ(second.ShowUnitPrice, 0);
+  EXPECT_EQ(second.IssueDate, "");
+  EXPECT_EQ(file.invoices[2].TotalAmount, 110000);
+}
+
+TEST(JsonInvoiceFileTest, TheSupplyDecidesTaxAndTotalAsThePrintCommandDoes) {
+  struct Case {
+    std::int32_t supply;
+    std::int64_t tax;
+    std::int64_t total;
+  };
+  for (const Case& c : {Case{100000, 10000, 110000}, Case{0, 0, 0}, Case{9, 0, 9}, Case{-15, -1, -16},
+                        Case{2147483647, 214748364, 2362232011}, Case{-2147483647 - 1, -214748364, -2362232012}}) {
+    const TaxAndTotal amounts = TenthTax(c.supply);
+    EXPECT_EQ(amounts.tax, c.tax) << c.supply;
+    EXPECT_EQ(amounts.total, c.total) << c.supply;
+  }
+}
+
+TEST(JsonInvoiceFileTest, ANamedStampIsFoundBesideTheFileAndBOMAndEscapedKeysAreUnderstood) {
+  const InvoiceFile file = ParseJsonInvoices("\xEF\xBB\xBF{\"stamp\": \"../seal.bmp\", \"invoices\": [{\"supply\": 1}]}",
+                                             QStringLiteral("x.json"), QStringLiteral("/data/invoices"));
+  EXPECT_EQ(file.stamp, QStringLiteral("/data/seal.bmp"));
+  EXPECT_EQ(file.invoices.front().StampFile, AnsiString("/data/seal.bmp"));
+  // An escaped key is the same key: given twice all the same.
+  try {
+    ParseJsonInvoices("\xEF\xBB\xBF{\"supply\": 1,\n \"\\u0073upply\": 2}", QStringLiteral("x.json"), QString());
+    ADD_FAILURE() << "a key given twice is read";
+  } catch (const EInvoiceFile& refusal) {
+    EXPECT_EQ(ToUnicode(refusal.Message()).toStdString(), "x.json:2:2: supply: the key is given twice in one object");
+  }
+}
+
+TEST(JsonInvoiceFileTest, AStampWithAKoreanNameIsOpenedByTheNameTheFileSystemHas) {
+  ScratchDirectory scratch;
+  QDir().mkdir(QString::fromUtf8("도장"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("Stamp.bmp"), QString::fromUtf8("도장/회사 도장.bmp")));
+  WriteFileBytes(QStringLiteral("one.json"), R"({"stamp": "도장/회사 도장.bmp", "supply": 1})");
+  const InvoiceFile file = ReadJsonInvoiceFile(QStringLiteral("one.json"));
+  EXPECT_EQ(file.invoices.front().StampFile, AnsiString(QDir::current().filePath(QString::fromUtf8("도장/회사 도장.bmp")).toUtf8().constData()));
+}
+
+}  // namespace
