@@ -1,94 +1,452 @@
 #include "platform/CupsDestination.h"
 
-#include <algorithm>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/BoundedWait.h"
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
 
 namespace {
 
 constexpr const char* kJobTitle = "taxprint";
+constexpr std::size_t kChunk = 64 * 1024;
+// The window waits this much longer than the worker's own bounds, so that a worker which
+// libcups lets time out reports its own failure (and cleans up) before it is abandoned.
+constexpr std::chrono::milliseconds kGrace{500};
+
+// A broken precondition is a bug of the caller: stop with its text, in every build.
+#define CUPS_DESTINATION_CHECK(condition) ((condition) ? (void)0 : CheckFailed(#condition, __FILE__, __LINE__))
+
+[[noreturn]] void CheckFailed(const char* condition, const char* file, int line) {
+  std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
+  std::fflush(stderr);
+  std::abort();
+}
+
+struct HttpClose {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+struct DestFree {
+  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+struct InfoFree {
+  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+struct IppFree {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Http = std::unique_ptr<http_t, HttpClose>;
+using Ipp = std::unique_ptr<ipp_t, IppFree>;
+
+// A file descriptor closed with its owner.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Reset(); }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  int Get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string Seconds(long long ms) { return QString::number(ms / 1000.0, 'g', 3).toStdString(); }
 
 int HundredthsOfMmToPixels(int value) { return static_cast<int>(value * static_cast<long long>(kDeviceDpi) / 2540); }
 
 bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
+std::function<std::string(int)>& SubmissionFault() {
+  static std::function<std::string(int)> fault;
+  return fault;
+}
+
+// An unnamed file in the temporary folder; where the file system cannot make one, a named
+// one that is removed at once, so that no exit path leaves it behind.
+int OpenSpoolFile() {
+  const QByteArray folder = QFile::encodeName(QDir::tempPath());
+  int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  QByteArray name = folder + "/.taxprint-spool-XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.constData());
+  return fd;
+}
+
 }  // namespace
 
-CupsDestination::CupsDestination(cups_dest_t* dest) : dest_(dest) {}
+// Everything the destination shares with the threads that talk to the server. A worker owns
+// the fields it fills until it ends; the window thread reads them only after a wait came back
+// Done, and never again once it has abandoned a worker.
+struct CupsDestination::Session {
+  long long boundMs = 0;
+  std::unique_ptr<cups_dest_t, DestFree> dest;
+  std::unique_ptr<cups_dinfo_t, InfoFree> info;
+  PaperGeometry paper = DefaultPaper();
+  bool accepting = true;
+  bool notFound = false;
+  bool noAnswer = false;
+  int jobId = 0;
+  Fd spool;
+  std::string error;  // the first failure's message, UTF-8
 
-CupsDestination::~CupsDestination() {
-  if (!sent_) Abort();
-  if (info_ != nullptr) cupsFreeDestInfo(info_);
-  cupsFreeDests(1, dest_);
-}
+  std::atomic<bool> abandoned{false};
+  std::atomic<long long> lastProgressMs{0};
+  std::atomic<bool> timedOut{false};
 
-std::unique_ptr<CupsDestination> CupsDestination::Default() {
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-  if (dest == nullptr) return nullptr;
-  return std::make_unique<CupsDestination>(dest);
-}
-
-std::unique_ptr<CupsDestination> CupsDestination::Named(const QString& name) {
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
-  if (dest == nullptr) return nullptr;
-  return std::make_unique<CupsDestination>(dest);
-}
-
-void CupsDestination::Fail() const { throw EPrinter(FromUtf8(cupsLastErrorString())); }
-
-PaperGeometry CupsDestination::Paper() const {
-  cups_size_t size{};
-  if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest_, info_, 0, &size) == 0 || size.width <= 0 || size.length <= 0) {
-    return DefaultPaper();
+  void SetServer(std::string host, int port) {
+    const std::lock_guard<std::mutex> lock(serverMutex_);
+    host_ = std::move(host);
+    port_ = port;
   }
-  return PaperGeometry{QSize(HundredthsOfMmToPixels(size.width), HundredthsOfMmToPixels(size.length)),
-                       QPoint(HundredthsOfMmToPixels(size.left), HundredthsOfMmToPixels(size.top))};
+  std::string Host() const {
+    const std::lock_guard<std::mutex> lock(serverMutex_);
+    return host_;
+  }
+  int Port() const {
+    const std::lock_guard<std::mutex> lock(serverMutex_);
+    return port_;
+  }
+  // The server in words: a socket's path, or host:port.
+  std::string ServerName() const {
+    const std::lock_guard<std::mutex> lock(serverMutex_);
+    if (host_.empty()) return "(not yet known)";
+    return host_[0] == '/' ? host_ : host_ + ":" + std::to_string(port_);
+  }
+  std::string NoAnswer(long long waitedMs) const {
+    return "The print server \"" + ServerName() + "\" did not answer within " + Seconds(waitedMs) + " s.";
+  }
+
+  void Fail(const std::string& message) {
+    if (error.empty()) error = message.empty() ? "The print server reported an unknown error." : message;
+  }
+  // Takes the failure of the libcups call just made on this thread.
+  void FailFromCups() {
+    if (timedOut) {
+      noAnswer = true;
+      Fail(NoAnswer(boundMs));
+    } else {
+      const char* message = cupsLastErrorString();
+      Fail(message != nullptr ? message : "");
+    }
+  }
+
+ private:
+  mutable std::mutex serverMutex_;
+  std::string host_;
+  int port_ = 0;
+};
+
+namespace {
+
+using Session = CupsDestination::Session;
+
+// libcups asks this whenever a read or write on our connection has waited a while: go on
+// while the server made progress within the bound.
+int KeepWaiting(http_t*, void* data) {
+  Session* session = static_cast<Session*>(data);
+  if (NowMs() - session->lastProgressMs >= session->boundMs) {
+    session->timedOut = true;
+    return 0;
+  }
+  return 1;
+}
+
+// A connection of our own to the server libcups names on this thread, every wait on it bounded.
+Http Connect(Session& session) {
+  const long long started = NowMs();
+  session.lastProgressMs = started;
+  session.timedOut = false;
+  const std::string host = session.Host();
+  http_t* http = httpConnect2(host.c_str(), session.Port(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              static_cast<int>(session.boundMs), nullptr);
+  if (http == nullptr) {
+    const long long waited = NowMs() - started;
+    session.noAnswer = true;
+    if (waited >= session.boundMs * 9 / 10) {
+      session.Fail(session.NoAnswer(std::max(waited, session.boundMs)));
+      return nullptr;
+    }
+    // libcups says "Host is down" for any refused connection; a missing socket or an
+    // unknown host name is worth telling.
+    std::string reason;
+    struct stat info {};
+    if (!host.empty() && host[0] == '/' && ::stat(host.c_str(), &info) != 0) {
+      reason = std::strerror(errno);
+    } else if (cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE && cupsLastErrorString() != nullptr) {
+      reason = cupsLastErrorString();
+    }
+    session.Fail("The print server \"" + session.ServerName() + "\" cannot be reached (waited " + Seconds(waited) + " s)" +
+                 (reason.empty() ? "." : ": " + reason + "."));
+    return nullptr;
+  }
+  httpSetTimeout(http, 0.25, KeepWaiting, &session);
+  return Http(http);
+}
+
+void LookUp(Session& session, const std::string& name, const std::string& instance) {
+  session.SetServer(cupsServer(), ippPort());
+  Http http = Connect(session);
+  if (!http) return;
+  cups_dest_t* dest = cupsGetNamedDest(http.get(), name.empty() ? nullptr : name.c_str(),
+                                       instance.empty() ? nullptr : instance.c_str());
+  if (dest == nullptr) {
+    // libcups gives the same status whether the server has no such destination or the
+    // connection failed on the way; a second question tells them apart.
+    if (!session.timedOut) {
+      const Ipp probe(cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+      session.notFound = probe != nullptr;
+    }
+    if (session.notFound) {
+      session.FailFromCups();
+    } else {
+      session.noAnswer = true;
+      if (!session.timedOut) {
+        const char* message = cupsLastErrorString();
+        session.Fail("The print server \"" + session.ServerName() + "\" stopped answering: " +
+                     (message != nullptr ? message : "connection lost") + ".");
+      }
+      session.FailFromCups();
+    }
+    return;
+  }
+  session.dest.reset(dest);
+  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  session.accepting = accepting == nullptr || std::strcmp(accepting, "false") != 0;
+  session.info.reset(cupsCopyDestInfo(http.get(), dest));
+  if (!session.info) {
+    session.FailFromCups();
+    return;
+  }
+  cups_size_t size{};
+  if (cupsGetDestMediaDefault(http.get(), dest, session.info.get(), 0, &size) != 0 && size.width > 0 &&
+      size.length > 0) {
+    session.paper = PaperGeometry{QSize(HundredthsOfMmToPixels(size.width), HundredthsOfMmToPixels(size.length)),
+                                  QPoint(HundredthsOfMmToPixels(size.left), HundredthsOfMmToPixels(size.top))};
+  }
+}
+
+bool SendDocument(Session& session, http_t* http, BoundedWait::Progress& progress) {
+  cups_dest_t* dest = session.dest.get();
+  if (cupsStartDestDocument(http, dest, session.info.get(), session.jobId, kJobTitle, CUPS_FORMAT_PDF, 0, nullptr, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    session.FailFromCups();
+    return false;
+  }
+  if (const auto& fault = SubmissionFault()) {
+    const std::string staged = fault(session.jobId);
+    if (!staged.empty()) {
+      session.Fail(staged);
+      return false;
+    }
+  }
+  std::vector<char> buffer(kChunk);
+  for (off_t at = 0;;) {
+    const ssize_t read = ::pread(session.spool.Get(), buffer.data(), buffer.size(), at);
+    if (read < 0) {
+      session.Fail(std::string("Cannot read the spooled print document: ") + std::strerror(errno) + ".");
+      return false;
+    }
+    if (read == 0) break;
+    if (cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(read)) != HTTP_STATUS_CONTINUE) {
+      session.FailFromCups();
+      return false;
+    }
+    at += read;
+    session.lastProgressMs = NowMs();
+    progress.Tick();
+    if (session.abandoned) return false;
+  }
+  if (!Succeeded(cupsFinishDestDocument(http, dest, session.info.get()))) {
+    session.FailFromCups();
+    return false;
+  }
+  return true;
+}
+
+// The job's state once the document is in: the server may already have aborted it.
+bool CheckJobState(Session& session, http_t* http) {
+  cups_dest_t* dest = session.dest.get();
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  char jobUri[1024];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, jobUri, sizeof jobUri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
+                   session.jobId);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  static const char* const kWanted[] = {"job-state", "job-state-message", "job-state-reasons"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+  const Ipp response(cupsDoRequest(http, request, "/"));
+  if (!response || !Succeeded(cupsLastError())) {
+    session.FailFromCups();
+    return false;
+  }
+  ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+  const int jobState = state != nullptr ? ippGetInteger(state, 0) : 0;
+  if (jobState != IPP_JSTATE_ABORTED && jobState != IPP_JSTATE_CANCELED) return true;
+  std::string reason;
+  if (ipp_attribute_t* message = ippFindAttribute(response.get(), "job-state-message", IPP_TAG_TEXT)) {
+    if (const char* text = ippGetString(message, 0, nullptr)) reason = text;
+  }
+  if (reason.empty()) {
+    if (ipp_attribute_t* reasons = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) {
+      if (const char* text = ippGetString(reasons, 0, nullptr)) reason = text;
+    }
+  }
+  session.Fail(std::string("The print server ") + (jobState == IPP_JSTATE_ABORTED ? "aborted" : "cancelled") + " job " +
+               std::to_string(session.jobId) + " of " + dest->name + (reason.empty() ? "." : ": " + reason + "."));
+  return false;
+}
+
+// Cancels the job on a fresh connection: the one that failed may be in the middle of a request.
+void CancelJob(Session& session) {
+  if (session.jobId <= 0) return;
+  if (Http http = Connect(session)) cupsCancelDestJob(http.get(), session.dest.get(), session.jobId);
+}
+
+void Submit(Session& session, BoundedWait::Progress& progress) {
+  Http http = Connect(session);
+  if (!http) return;
+  int jobId = 0;
+  if (!Succeeded(cupsCreateDestJob(http.get(), session.dest.get(), session.info.get(), &jobId, kJobTitle, 0, nullptr))) {
+    session.FailFromCups();
+    session.jobId = jobId;
+    CancelJob(session);
+    return;
+  }
+  session.jobId = jobId;
+  const bool whole = SendDocument(session, http.get(), progress) && CheckJobState(session, http.get());
+  http.reset();
+  if (!whole || session.abandoned) CancelJob(session);
+}
+
+EPrinter Quitting() { return EPrinter("Printing was stopped because the program is closing."); }
+
+}  // namespace
+
+CupsDestination::CupsDestination(std::shared_ptr<Session> session) : session_(std::move(session)) {}
+
+CupsDestination::~CupsDestination() { Abort(); }
+
+void CupsDestination::SetSubmissionFault(std::function<std::string(int jobId)> fault) {
+  SubmissionFault() = std::move(fault);
+}
+
+std::unique_ptr<CupsDestination> CupsDestination::Find(const QString& name, Found* found, AnsiString* error) {
+  const std::chrono::milliseconds bound = BoundedWait::PrintServerBound();
+  auto session = std::make_shared<Session>();
+  session->boundMs = bound.count();
+  const qsizetype slash = name.indexOf(QLatin1Char('/'));
+  const std::string queue = (slash < 0 ? name : name.left(slash)).toStdString();
+  const std::string instance = slash < 0 ? std::string() : name.mid(slash + 1).toStdString();
+  const BoundedWait::Outcome outcome = BoundedWait::Run(
+      [session, queue, instance](BoundedWait::Progress&) { LookUp(*session, queue, instance); }, bound + kGrace,
+      [session] { session->abandoned = true; });
+  switch (outcome) {
+    case BoundedWait::Outcome::Quitting:
+      throw Quitting();
+    case BoundedWait::Outcome::TimedOut:
+      session->abandoned = true;
+      *found = Found::NoServer;
+      *error = FromUtf8(session->NoAnswer(bound.count()).c_str());
+      return nullptr;
+    case BoundedWait::Outcome::Done:
+      break;
+  }
+  if (session->dest && session->error.empty()) {
+    *found = Found::Yes;
+    return std::unique_ptr<CupsDestination>(new CupsDestination(session));
+  }
+  *error = FromUtf8(session->error.c_str());
+  if (session->notFound) {
+    *found = Found::NoSuchDestination;
+    return nullptr;
+  }
+  if (session->noAnswer) {
+    *found = Found::NoServer;
+    return nullptr;
+  }
+  throw EPrinter(*error);
 }
 
 PaperGeometry CupsDestination::Open() {
-  info_ = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest_);
-  if (info_ == nullptr) Fail();
-  if (!Succeeded(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest_, info_, &jobId_, kJobTitle, 0, nullptr))) Fail();
-  const PaperGeometry paper = Paper();
-  buffer_.open(QIODevice::WriteOnly);
-  stream_ = std::make_unique<PdfStream>(&buffer_, paper);
-  return paper;
+  CUPS_DESTINATION_CHECK(!open_);
+  Session& session = *session_;
+  if (!session.accepting) {
+    throw EPrinter(FromUtf8(("Destination \"" + std::string(session.dest->name) + "\" is not accepting jobs.").c_str()));
+  }
+  session.spool.Reset(OpenSpoolFile());
+  if (session.spool.Get() < 0 || !spool_.open(session.spool.Get(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
+    throw EPrinter(FromUnicode(QStringLiteral("Cannot make a temporary file for the print job in %1: %2")
+                                   .arg(QDir::toNativeSeparators(QDir::tempPath()), QString::fromLocal8Bit(std::strerror(errno)))));
+  }
+  stream_ = std::make_unique<PdfStream>(&spool_, session.paper);
+  open_ = true;
+  return session.paper;
 }
 
-void CupsDestination::AddPage(const PageRecord& page) { stream_->AddPage(page); }
-
-void CupsDestination::SendDocument(const QByteArray& pdf) {
-  if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest_, info_, jobId_, kJobTitle, CUPS_FORMAT_PDF, 0, nullptr, 1) !=
-      HTTP_STATUS_CONTINUE) {
-    Fail();
-  }
-  constexpr qsizetype kChunk = 64 * 1024;
-  for (qsizetype at = 0; at < pdf.size(); at += kChunk) {
-    const std::size_t length = static_cast<std::size_t>(std::min(kChunk, pdf.size() - at));
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData() + at, length) != HTTP_STATUS_CONTINUE) {
-      cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest_, info_);
-      Fail();
-    }
-  }
-  if (!Succeeded(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest_, info_))) Fail();
+void CupsDestination::AddPage(const PageRecord& page) {
+  CUPS_DESTINATION_CHECK(open_ && stream_ != nullptr);
+  stream_->AddPage(page);
 }
 
 void CupsDestination::Finish() {
-  if (!stream_->Finish()) throw EPrinter("Cannot produce the print document");
+  CUPS_DESTINATION_CHECK(open_ && stream_ != nullptr);
+  const bool complete = stream_->Finish();
   stream_.reset();
-  SendDocument(buffer_.data());
-  sent_ = true;
-  buffer_.close();
-  buffer_.setData(QByteArray());
+  const bool flushed = spool_.flush();
+  spool_.close();
+  if (!complete || !flushed) {
+    throw EPrinter(FromUnicode(QStringLiteral("Cannot write the print document into the temporary folder %1.")
+                                   .arg(QDir::toNativeSeparators(QDir::tempPath()))));
+  }
+  const std::chrono::milliseconds bound = BoundedWait::PrintServerBound();
+  std::shared_ptr<Session> session = session_;
+  const BoundedWait::Outcome outcome = BoundedWait::Run(
+      [session](BoundedWait::Progress& progress) { Submit(*session, progress); }, bound + kGrace,
+      [session] { session->abandoned = true; });
+  switch (outcome) {
+    case BoundedWait::Outcome::Quitting:
+      throw Quitting();
+    case BoundedWait::Outcome::TimedOut:
+      // The worker cancels whatever it created as soon as libcups lets it go.
+      session->abandoned = true;
+      throw EPrinter(FromUtf8(session->NoAnswer(bound.count()).c_str()));
+    case BoundedWait::Outcome::Done:
+      break;
+  }
+  if (!session->error.empty()) throw EPrinter(FromUtf8(session->error.c_str()));
+  session->spool.Reset();
 }
 
 void CupsDestination::Abort() noexcept {
+  // Nothing exists at the server before Finish, and Finish cancels what it created on failure.
   stream_.reset();
-  if (jobId_ > 0 && !sent_) cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest_, jobId_);
-  jobId_ = 0;
+  spool_.close();
 }
 
 QString CupsDestination::Describe() const {
-  return QStringLiteral("print queue %1, job %2").arg(QString::fromUtf8(dest_->name)).arg(jobId_);
+  CUPS_DESTINATION_CHECK(open_);
+  return QStringLiteral("print queue %1, job %2").arg(QString::fromUtf8(session_->dest->name)).arg(session_->jobId);
 }

@@ -1,20 +1,8 @@
 #include "platform/Printer.h"
 
 #include <QCoreApplication>
-#include <utility>
 
 #include "platform/Exceptions.h"
-
-namespace {
-
-PrintDestinationFactory& DestinationFactory() {
-  static PrintDestinationFactory factory;
-  return factory;
-}
-
-}  // namespace
-
-void SetPrintDestinationFactory(PrintDestinationFactory factory) { DestinationFactory() = std::move(factory); }
 
 TPrinter::TPrinter() : canvas_(*this), deviceContext_(std::make_unique<DeviceContext>()) {}
 
@@ -26,9 +14,19 @@ TPrinter* Printer() {
 
 void TPrinter::BeginDoc() {
   if (Printing()) throw EPrinter("Printing in progress");
-  const PrintDestinationFactory& factory = DestinationFactory();
-  std::unique_ptr<PrintDestination> destination = factory ? factory() : OpenDefaultDestination();
-  const PaperGeometry paper = destination->Open();
+  // Finding the destination may wait on the print server while the window keeps answering;
+  // a click meanwhile must find the printer busy.
+  opening_ = true;
+  std::unique_ptr<PrintDestination> destination;
+  PaperGeometry paper;
+  try {
+    destination = OpenPrintDestination();
+    paper = destination->Open();
+  } catch (...) {
+    opening_ = false;
+    throw;
+  }
+  opening_ = false;
   destination_ = std::move(destination);
   deviceContext_ = std::make_unique<DeviceContext>();
   pageNumber_ = 1;
@@ -42,17 +40,17 @@ void TPrinter::HandOverPage() {
 }
 
 void TPrinter::NewPage() {
-  if (!Printing()) throw EPrinter("Printer is not currently printing");
+  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");
   HandOverPage();
-  if (!Printing()) throw EPrinter("Printer is not currently printing");  // aborted meanwhile
+  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");  // aborted meanwhile
   ++pageNumber_;
   canvas_.StartPage(canvas_.Page().paper);
 }
 
 void TPrinter::EndDoc() {
-  if (!Printing()) throw EPrinter("Printer is not currently printing");
+  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");
   HandOverPage();
-  if (!Printing()) throw EPrinter("Printer is not currently printing");  // aborted meanwhile
+  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");  // aborted meanwhile
   destination_->Finish();
   lastJobTarget_ = destination_->Describe();
   destination_.reset();
@@ -60,7 +58,7 @@ void TPrinter::EndDoc() {
 }
 
 void TPrinter::Abort() {
-  if (!Printing()) return;
+  if (destination_ == nullptr) return;
   std::unique_ptr<PrintDestination> destination = std::move(destination_);
   destination->Abort();
   pageNumber_ = 0;

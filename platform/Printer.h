@@ -26,7 +26,8 @@ class TPrinter {
   // Throws the open job away; the printing system gets nothing of it. No-op while Idle.
   void Abort();
 
-  bool Printing() const { return destination_ != nullptr; }
+  // True from the start of BeginDoc's search for a destination until the job ends.
+  bool Printing() const { return destination_ != nullptr || opening_; }
   int PageNumber() const { return pageNumber_; }
   TCanvas* Canvas() { return &canvas_; }
 
@@ -42,6 +43,7 @@ class TPrinter {
   TCanvas canvas_;
   std::unique_ptr<DeviceContext> deviceContext_;
   std::unique_ptr<PrintDestination> destination_;
+  bool opening_ = false;
   int pageNumber_ = 0;
   QString lastJobTarget_;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include "app/PrintCommand.h"
+#include "platform/Codepage.h"
 #include "platform/Exceptions.h"
 #include "platform/Printer.h"
 #include "tests/support/PrivateCupsServer.h"
@@ -20,8 +24,16 @@ void PrintTwoPages() {
   printer->EndDoc();
 }
 
-TEST(CupsDestinationTest, WithoutAServerThereIsNoDefaultDestination) {
-  EXPECT_EQ(CupsDestination::Default(), nullptr);
+TEST(CupsDestinationTest, ANamedServerThatDoesNotExistIsAnErrorNamingIt) {
+  // The test programs point CUPS_SERVER at a socket that cannot exist.
+  try {
+    Printer()->BeginDoc();
+    FAIL() << "a job was opened";
+  } catch (const EPrinter& error) {
+    EXPECT_EQ(error.Message().Bytes(),
+              "The print server \"/nonexistent/taxprint-no-server.sock\" cannot be reached (waited 0 s): No such file or directory.");
+  }
+  EXPECT_FALSE(Printer()->Printing());
 }
 
 TEST(CupsDestinationTest, AJobArrivesInTheDefaultQueueAsAPdfOfTwoPages) {
@@ -66,6 +78,60 @@ TEST(CupsDestinationTest, AServerThatStopsDuringTheJobGivesAPrinterError) {
   EXPECT_TRUE(Printer()->Printing());
   Printer()->Abort();
   EXPECT_FALSE(Printer()->Printing());
+}
+
+// A print that fails leaves no job of ours at the server, whether it fails while the pages are
+// drawn or while the document is on its way, and the user sees the first failure.
+TEST(CupsDestinationTest, AFailedPrintLeavesNoJobInTheQueue) {
+  struct Case {
+    const char* what;
+    bool stamp;
+    const char* stagedFault;  // fails the submission after the job exists at the server
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a missing Stamp.bmp", false, nullptr, "Cannot open file Stamp.bmp"},
+      {"a failure between the job's creation and the end of its document", true, "the line to the printer broke",
+       "the line to the printer broke"},
+  };
+  for (const Case& c : cases) {
+    PrivateCupsServer server;
+    ASSERT_TRUE(server.Running());
+    ScratchDirectory scratch(c.stamp ? ScratchDirectory::Stamp::Sample : ScratchDirectory::Stamp::None);
+    int jobsCreated = 0;
+    if (c.stagedFault != nullptr) {
+      CupsDestination::SetSubmissionFault([&jobsCreated, fault = std::string(c.stagedFault)](int jobId) {
+        if (jobId > 0) ++jobsCreated;
+        return fault;
+      });
+    }
+    std::string shown;
+    try {
+      PrintSampleInvoice();
+    } catch (const Exception& error) {
+      shown = error.Message().Bytes();
+    }
+    CupsDestination::SetSubmissionFault(nullptr);
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_FALSE(Printer()->Printing()) << c.what;
+    if (c.stagedFault != nullptr) {
+      EXPECT_EQ(jobsCreated, 1) << c.what << ": the job reached the server";
+    }
+    EXPECT_EQ(server.PendingJobs(), "") << c.what;
+    EXPECT_TRUE(scratch.Files().isEmpty()) << c.what << ": no PDF file instead";
+  }
+}
+
+TEST(CupsDestinationDeathTest, CallsBeforeOpenStopTheProgram) {
+  PrivateCupsServer server;
+  ASSERT_TRUE(server.Running());
+  CupsDestination::Found found = CupsDestination::Found::NoServer;
+  AnsiString error;
+  std::unique_ptr<CupsDestination> queue = CupsDestination::Find(QString::fromLatin1(PrivateCupsServer::kQueue), &found, &error);
+  ASSERT_EQ(found, CupsDestination::Found::Yes) << error.Bytes();
+  EXPECT_DEATH(queue->AddPage(PageRecord{}), "check failed: open_");
+  EXPECT_DEATH(queue->Finish(), "check failed: open_");
+  EXPECT_DEATH(queue->Describe(), "check failed: open_");
 }
 
 }  // namespace
