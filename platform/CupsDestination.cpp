@@ -163,10 +163,13 @@ namespace {
 
 using Session = CupsDestination::Session;
 
-// libcups asks this whenever a read or write on our connection has waited a while: go on
-// while the server made progress within the bound.
+// libcups asks this whenever a read or write on our connection has waited a while (a quarter
+// second): go on while the server made progress within the bound.
 int KeepWaiting(http_t*, void* data) {
   Session* session = static_cast<Session*>(data);
+  // Given up on, a worker with no job at the server has nothing left to do; one with a job
+  // waits on, to cancel it.
+  if (session->abandoned && session->jobId == 0) return 0;
   if (NowMs() - session->lastProgressMs >= session->boundMs) {
     session->timedOut = true;
     return 0;
@@ -215,7 +218,7 @@ void LookUp(Session& session, const std::string& name, const std::string& instan
   if (dest == nullptr) {
     // libcups gives the same status whether the server has no such destination or the
     // connection failed on the way; a second question tells them apart.
-    if (!session.timedOut) {
+    if (!session.timedOut && !session.abandoned) {
       const Ipp probe(cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
       session.notFound = probe != nullptr;
     }

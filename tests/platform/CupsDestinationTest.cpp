@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "app/PrintCommand.h"
 #include "platform/Codepage.h"
@@ -12,6 +14,15 @@
 #include "tests/support/TestFiles.h"
 
 namespace {
+
+std::string PrinterError(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const EPrinter& error) {
+    return error.Message().Bytes();
+  }
+  return "(no error)";
+}
 
 void PrintTwoPages() {
   TPrinter* printer = Printer();
@@ -132,6 +143,76 @@ TEST(CupsDestinationDeathTest, CallsBeforeOpenStopTheProgram) {
   EXPECT_DEATH(queue->AddPage(PageRecord{}), "check failed: open_");
   EXPECT_DEATH(queue->Finish(), "check failed: open_");
   EXPECT_DEATH(queue->Describe(), "check failed: open_");
+}
+
+// Whoever names a destination (the environment, the user's lpoptions) gets an error naming
+// it when it is missing, never a job on another queue or in a PDF file.
+TEST(CupsDestinationTest, ANamedDestinationThatDoesNotExistIsAnErrorNamingIt) {
+  PrivateCupsServer server;  // its queue is the default: a silent diversion would reach it
+  ASSERT_TRUE(server.Running());
+  ScratchDirectory scratch;
+  const QString lpoptions = scratch.FilePath(QStringLiteral("home/.cups/lpoptions"));
+  struct Case {
+    const char* variable;  // set to "nosuch"; nullptr: the user's lpoptions names it
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"PRINTER", "The printer \"nosuch\" named by PRINTER does not exist."},
+      {"LPDEST", "The printer \"nosuch\" named by LPDEST does not exist."},
+      {nullptr, "The printer \"nosuch\" named by " + lpoptions.toStdString() + " does not exist."},
+  };
+  for (const Case& c : cases) {
+    const QByteArray home = qgetenv("HOME");
+    if (c.variable != nullptr) {
+      ::setenv(c.variable, "nosuch", 1);
+    } else {
+      ASSERT_TRUE(QDir().mkpath(scratch.FilePath(QStringLiteral("home/.cups"))));
+      WriteFileBytes(lpoptions, "Dest InvoiceQueue media=A4\nDefault nosuch\n");
+      ::setenv("HOME", QFile::encodeName(scratch.FilePath(QStringLiteral("home"))).constData(), 1);
+    }
+    std::string shown;
+    try {
+      Printer()->BeginDoc();
+    } catch (const EPrinter& error) {
+      shown = error.Message().Bytes();
+    }
+    if (c.variable != nullptr) ::unsetenv(c.variable);
+    ::setenv("HOME", home.constData(), 1);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_FALSE(Printer()->Printing()) << c.shown;
+  }
+  EXPECT_TRUE(QDir(scratch.Path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty()) << "no PDF file";
+  EXPECT_EQ(server.PendingJobs(), "");
+  try {
+    OpenQueueDestination(QStringLiteral("nosuch"));
+    FAIL() << "a destination was found";
+  } catch (const EPrinter& error) {
+    EXPECT_EQ(error.Message().Bytes(), "The printer \"nosuch\" does not exist.");
+  }
+}
+
+// A server that takes the connection and then answers nothing: the wait ends at the bound
+// with an error naming the server and the time waited.
+TEST(CupsDestinationTest, AServerThatAnswersNothingIsAnErrorAtTheBound) {
+  const ShortPrintServerBound bound(1500);
+  ScratchDirectory scratch;
+  {
+    const SilentPrintServer silent;
+    EXPECT_EQ(PrinterError([] { Printer()->BeginDoc(); }),
+              "The print server \"" + silent.Socket().toStdString() + "\" did not answer within 1.5 s.");
+    EXPECT_THROW(OpenQueueDestination(QStringLiteral("InvoiceQueue")), EPrinter);
+  }
+  {
+    PrivateCupsServer stopped;
+    ASSERT_TRUE(stopped.Running());
+    stopped.Pause();
+    EXPECT_EQ(PrinterError([] { Printer()->BeginDoc(); }),
+              "The print server \"" + stopped.Socket().toStdString() + "\" did not answer within 1.5 s.");
+    stopped.Resume();
+    EXPECT_EQ(stopped.PendingJobs(), "");
+  }
+  EXPECT_FALSE(Printer()->Printing());
+  EXPECT_TRUE(scratch.Files().isEmpty()) << "no PDF file instead";
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/BoundedWait.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -128,6 +130,27 @@ void PrivateCupsServer::Stop() {
   ::waitpid(pid_, &status, 0);
   pid_ = -1;
 }
+
+SilentPrintServer::SilentPrintServer() {
+  fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, QFile::encodeName(Socket()).constData(), sizeof address.sun_path - 1);
+  EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  EXPECT_EQ(::listen(fd_, 16), 0) << std::strerror(errno);
+  ::setenv("CUPS_SERVER", QFile::encodeName(Socket()).constData(), 1);
+}
+
+SilentPrintServer::~SilentPrintServer() {
+  ::close(fd_);
+  ::setenv("CUPS_SERVER", "/nonexistent/taxprint-no-server.sock", 1);
+}
+
+ShortPrintServerBound::ShortPrintServerBound(int milliseconds) : previous_(BoundedWait::PrintServerBound()) {
+  BoundedWait::SetPrintServerBound(std::chrono::milliseconds(milliseconds));
+}
+
+ShortPrintServerBound::~ShortPrintServerBound() { BoundedWait::SetPrintServerBound(previous_); }
 
 int JobIdFrom(const QString& target) {
   const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("job (\\d+)")).match(target);

@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <sys/types.h>
 
+#include <chrono>
+#include <string>
+
 // A print server of its own for one test: cupsd in the foreground on a Unix socket in a
 // temporary directory, by default with one queue that prints to /dev/null and is the default.
 // The process's CUPS_SERVER points at it while the object lives. Job documents are kept in the
@@ -40,6 +43,30 @@ class PrivateCupsServer {
 
   QTemporaryDir dir_;
   pid_t pid_ = -1;
+};
+
+// A print server that answers nothing: a Unix socket that listens and never accepts, so a
+// connection is made and every request waits for ever. The process's CUPS_SERVER points at it
+// while the object lives.
+class SilentPrintServer {
+ public:
+  SilentPrintServer();
+  ~SilentPrintServer();
+  QString Socket() const { return dir_.filePath(QStringLiteral("silent.sock")); }
+
+ private:
+  QTemporaryDir dir_;
+  int fd_ = -1;
+};
+
+// Shortens the bound on waits for the print server while the object lives.
+class ShortPrintServerBound {
+ public:
+  explicit ShortPrintServerBound(int milliseconds);
+  ~ShortPrintServerBound();
+
+ private:
+  std::chrono::milliseconds previous_;
 };
 
 // The job id in a destination description such as "print queue NAME, job 12"; 0 when none.
