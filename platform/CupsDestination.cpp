@@ -1,6 +1,7 @@
 #include "platform/CupsDestination.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "platform/BoundedWait.h"
@@ -19,6 +21,97 @@
 #include "platform/Exceptions.h"
 
 namespace {
+
+// libcups, opened on the first print rather than at start-up: it brings many libraries
+// (TLS, Kerberos, Avahi, ...) that a start which may never print need not map. Its functions
+// are resolved once, all of them, or the library counts as not loaded.
+#define TAXPRINT_CUPS_FUNCTIONS(X) \
+  X(cupsCancelDestJob) \
+  X(cupsCopyDestInfo) \
+  X(cupsCreateDestJob) \
+  X(cupsDoRequest) \
+  X(cupsEncryption) \
+  X(cupsFinishDestDocument) \
+  X(cupsFreeDestInfo) \
+  X(cupsFreeDests) \
+  X(cupsGetDestMediaDefault) \
+  X(cupsGetNamedDest) \
+  X(cupsGetOption) \
+  X(cupsLastError) \
+  X(cupsLastErrorString) \
+  X(cupsServer) \
+  X(cupsStartDestDocument) \
+  X(cupsUser) \
+  X(cupsWriteRequestData) \
+  X(httpAssembleURIf) \
+  X(httpClose) \
+  X(httpConnect2) \
+  X(httpSetTimeout) \
+  X(ippAddString) \
+  X(ippAddStrings) \
+  X(ippDelete) \
+  X(ippFindAttribute) \
+  X(ippGetInteger) \
+  X(ippGetString) \
+  X(ippNewRequest) \
+  X(ippPort)
+
+struct CupsLibrary {
+#define TAXPRINT_CUPS_MEMBER(name) decltype(&::name) name = nullptr;
+  TAXPRINT_CUPS_FUNCTIONS(TAXPRINT_CUPS_MEMBER)
+#undef TAXPRINT_CUPS_MEMBER
+};
+
+std::mutex& LibraryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string& LibraryName() {
+  static std::string name = "libcups.so.2";
+  return name;
+}
+
+std::atomic<const CupsLibrary*>& LoadedLibrary() {
+  static std::atomic<const CupsLibrary*> library{nullptr};
+  return library;
+}
+
+// Opens the library (once per file name; a failure is tried again on the next print) and
+// makes it the one Cups() gives; false with a message for the user when it cannot be loaded.
+bool LoadCups(std::string* error) {
+  const std::lock_guard<std::mutex> lock(LibraryMutex());
+  static std::map<std::string, const CupsLibrary*> opened;  // kept for the life of the process
+  const std::string name = LibraryName();
+  if (const auto found = opened.find(name); found != opened.end()) {
+    LoadedLibrary() = found->second;
+    return true;
+  }
+  void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = ::dlerror();
+    *error = "The printing library " + name + " could not be loaded" + (why != nullptr ? std::string(": ") + why : std::string()) + ".";
+    return false;
+  }
+  auto library = std::make_unique<CupsLibrary>();
+  std::string missing;
+#define TAXPRINT_CUPS_RESOLVE(function)                                                       \
+  library->function = reinterpret_cast<decltype(&::function)>(::dlsym(handle, #function)); \
+  if (library->function == nullptr && missing.empty()) missing = #function;
+  TAXPRINT_CUPS_FUNCTIONS(TAXPRINT_CUPS_RESOLVE)
+#undef TAXPRINT_CUPS_RESOLVE
+  if (!missing.empty()) {
+    ::dlclose(handle);
+    *error = "The printing library " + name + " could not be loaded: it has no " + missing + ".";
+    return false;
+  }
+  opened[name] = library.get();
+  LoadedLibrary() = library.release();
+  return true;
+}
+
+// The loaded library; only code that runs after a successful LoadCups calls it.
+const CupsLibrary& Cups() { return *LoadedLibrary().load(); }
 
 constexpr const char* kJobTitle = "taxprint";
 constexpr std::size_t kChunk = 64 * 1024;
@@ -36,16 +129,16 @@ constexpr std::chrono::milliseconds kGrace{500};
 }
 
 struct HttpClose {
-  void operator()(http_t* http) const { httpClose(http); }
+  void operator()(http_t* http) const { Cups().httpClose(http); }
 };
 struct DestFree {
-  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+  void operator()(cups_dest_t* dest) const { Cups().cupsFreeDests(1, dest); }
 };
 struct InfoFree {
-  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+  void operator()(cups_dinfo_t* info) const { Cups().cupsFreeDestInfo(info); }
 };
 struct IppFree {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+  void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
 };
 using Http = std::unique_ptr<http_t, HttpClose>;
 using Ipp = std::unique_ptr<ipp_t, IppFree>;
@@ -108,6 +201,7 @@ struct CupsDestination::Session {
   bool accepting = true;
   bool notFound = false;
   bool noAnswer = false;
+  bool noLibrary = false;
   int jobId = 0;
   Fd spool;
   std::string error;  // the first failure's message, UTF-8
@@ -148,7 +242,7 @@ struct CupsDestination::Session {
       noAnswer = true;
       Fail(NoAnswer(boundMs));
     } else {
-      const char* message = cupsLastErrorString();
+      const char* message = Cups().cupsLastErrorString();
       Fail(message != nullptr ? message : "");
     }
   }
@@ -183,7 +277,7 @@ Http Connect(Session& session) {
   session.lastProgressMs = started;
   session.timedOut = false;
   const std::string host = session.Host();
-  http_t* http = httpConnect2(host.c_str(), session.Port(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+  http_t* http = Cups().httpConnect2(host.c_str(), session.Port(), nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1,
                               static_cast<int>(session.boundMs), nullptr);
   if (http == nullptr) {
     const long long waited = NowMs() - started;
@@ -198,28 +292,28 @@ Http Connect(Session& session) {
     struct stat info {};
     if (!host.empty() && host[0] == '/' && ::stat(host.c_str(), &info) != 0) {
       reason = std::strerror(errno);
-    } else if (cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE && cupsLastErrorString() != nullptr) {
-      reason = cupsLastErrorString();
+    } else if (Cups().cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE && Cups().cupsLastErrorString() != nullptr) {
+      reason = Cups().cupsLastErrorString();
     }
     session.Fail("The print server \"" + session.ServerName() + "\" cannot be reached (waited " + Seconds(waited) + " s)" +
                  (reason.empty() ? "." : ": " + reason + "."));
     return nullptr;
   }
-  httpSetTimeout(http, 0.25, KeepWaiting, &session);
+  Cups().httpSetTimeout(http, 0.25, KeepWaiting, &session);
   return Http(http);
 }
 
 void LookUp(Session& session, const std::string& name, const std::string& instance) {
-  session.SetServer(cupsServer(), ippPort());
+  session.SetServer(Cups().cupsServer(), Cups().ippPort());
   Http http = Connect(session);
   if (!http) return;
-  cups_dest_t* dest = cupsGetNamedDest(http.get(), name.empty() ? nullptr : name.c_str(),
+  cups_dest_t* dest = Cups().cupsGetNamedDest(http.get(), name.empty() ? nullptr : name.c_str(),
                                        instance.empty() ? nullptr : instance.c_str());
   if (dest == nullptr) {
     // libcups gives the same status whether the server has no such destination or the
     // connection failed on the way; a second question tells them apart.
     if (!session.timedOut && !session.abandoned) {
-      const Ipp probe(cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+      const Ipp probe(Cups().cupsDoRequest(http.get(), Cups().ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
       session.notFound = probe != nullptr;
     }
     if (session.notFound) {
@@ -227,7 +321,7 @@ void LookUp(Session& session, const std::string& name, const std::string& instan
     } else {
       session.noAnswer = true;
       if (!session.timedOut) {
-        const char* message = cupsLastErrorString();
+        const char* message = Cups().cupsLastErrorString();
         session.Fail("The print server \"" + session.ServerName() + "\" stopped answering: " +
                      (message != nullptr ? message : "connection lost") + ".");
       }
@@ -236,15 +330,15 @@ void LookUp(Session& session, const std::string& name, const std::string& instan
     return;
   }
   session.dest.reset(dest);
-  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  const char* accepting = Cups().cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   session.accepting = accepting == nullptr || std::strcmp(accepting, "false") != 0;
-  session.info.reset(cupsCopyDestInfo(http.get(), dest));
+  session.info.reset(Cups().cupsCopyDestInfo(http.get(), dest));
   if (!session.info) {
     session.FailFromCups();
     return;
   }
   cups_size_t size{};
-  if (cupsGetDestMediaDefault(http.get(), dest, session.info.get(), 0, &size) != 0 && size.width > 0 &&
+  if (Cups().cupsGetDestMediaDefault(http.get(), dest, session.info.get(), 0, &size) != 0 && size.width > 0 &&
       size.length > 0) {
     session.paper = PaperGeometry{QSize(HundredthsOfMmToPixels(size.width), HundredthsOfMmToPixels(size.length)),
                                   QPoint(HundredthsOfMmToPixels(size.left), HundredthsOfMmToPixels(size.top))};
@@ -253,7 +347,7 @@ void LookUp(Session& session, const std::string& name, const std::string& instan
 
 bool SendDocument(Session& session, http_t* http, BoundedWait::Progress& progress) {
   cups_dest_t* dest = session.dest.get();
-  if (cupsStartDestDocument(http, dest, session.info.get(), session.jobId, kJobTitle, CUPS_FORMAT_PDF, 0, nullptr, 1) !=
+  if (Cups().cupsStartDestDocument(http, dest, session.info.get(), session.jobId, kJobTitle, CUPS_FORMAT_PDF, 0, nullptr, 1) !=
       HTTP_STATUS_CONTINUE) {
     session.FailFromCups();
     return false;
@@ -273,7 +367,7 @@ bool SendDocument(Session& session, http_t* http, BoundedWait::Progress& progres
       return false;
     }
     if (read == 0) break;
-    if (cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(read)) != HTTP_STATUS_CONTINUE) {
+    if (Cups().cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(read)) != HTTP_STATUS_CONTINUE) {
       session.FailFromCups();
       return false;
     }
@@ -282,7 +376,7 @@ bool SendDocument(Session& session, http_t* http, BoundedWait::Progress& progres
     progress.Tick();
     if (session.abandoned) return false;
   }
-  if (!Succeeded(cupsFinishDestDocument(http, dest, session.info.get()))) {
+  if (!Succeeded(Cups().cupsFinishDestDocument(http, dest, session.info.get()))) {
     session.FailFromCups();
     return false;
   }
@@ -292,29 +386,29 @@ bool SendDocument(Session& session, http_t* http, BoundedWait::Progress& progres
 // The job's state once the document is in: the server may already have aborted it.
 bool CheckJobState(Session& session, http_t* http) {
   cups_dest_t* dest = session.dest.get();
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   char jobUri[1024];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, jobUri, sizeof jobUri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
+  Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, jobUri, sizeof jobUri, "ipp", nullptr, "localhost", Cups().ippPort(), "/jobs/%d",
                    session.jobId);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri);
+  Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
   static const char* const kWanted[] = {"job-state", "job-state-message", "job-state-reasons"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-  const Ipp response(cupsDoRequest(http, request, "/"));
-  if (!response || !Succeeded(cupsLastError())) {
+  Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+  const Ipp response(Cups().cupsDoRequest(http, request, "/"));
+  if (!response || !Succeeded(Cups().cupsLastError())) {
     session.FailFromCups();
     return false;
   }
-  ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
-  const int jobState = state != nullptr ? ippGetInteger(state, 0) : 0;
+  ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+  const int jobState = state != nullptr ? Cups().ippGetInteger(state, 0) : 0;
   if (jobState != IPP_JSTATE_ABORTED && jobState != IPP_JSTATE_CANCELED) return true;
   std::string reason;
-  if (ipp_attribute_t* message = ippFindAttribute(response.get(), "job-state-message", IPP_TAG_TEXT)) {
-    if (const char* text = ippGetString(message, 0, nullptr)) reason = text;
+  if (ipp_attribute_t* message = Cups().ippFindAttribute(response.get(), "job-state-message", IPP_TAG_TEXT)) {
+    if (const char* text = Cups().ippGetString(message, 0, nullptr)) reason = text;
   }
   if (reason.empty()) {
-    if (ipp_attribute_t* reasons = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) {
-      if (const char* text = ippGetString(reasons, 0, nullptr)) reason = text;
+    if (ipp_attribute_t* reasons = Cups().ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) {
+      if (const char* text = Cups().ippGetString(reasons, 0, nullptr)) reason = text;
     }
   }
   session.Fail(std::string("The print server ") + (jobState == IPP_JSTATE_ABORTED ? "aborted" : "cancelled") + " job " +
@@ -325,14 +419,14 @@ bool CheckJobState(Session& session, http_t* http) {
 // Cancels the job on a fresh connection: the one that failed may be in the middle of a request.
 void CancelJob(Session& session) {
   if (session.jobId <= 0) return;
-  if (Http http = Connect(session)) cupsCancelDestJob(http.get(), session.dest.get(), session.jobId);
+  if (Http http = Connect(session)) Cups().cupsCancelDestJob(http.get(), session.dest.get(), session.jobId);
 }
 
 void Submit(Session& session, BoundedWait::Progress& progress) {
   Http http = Connect(session);
   if (!http) return;
   int jobId = 0;
-  if (!Succeeded(cupsCreateDestJob(http.get(), session.dest.get(), session.info.get(), &jobId, kJobTitle, 0, nullptr))) {
+  if (!Succeeded(Cups().cupsCreateDestJob(http.get(), session.dest.get(), session.info.get(), &jobId, kJobTitle, 0, nullptr))) {
     session.FailFromCups();
     session.jobId = jobId;
     CancelJob(session);
@@ -356,6 +450,11 @@ void CupsDestination::SetSubmissionFault(std::function<std::string(int jobId)> f
   SubmissionFault() = std::move(fault);
 }
 
+void CupsDestination::SetLibraryFile(const std::string& file) {
+  const std::lock_guard<std::mutex> lock(LibraryMutex());
+  LibraryName() = file;
+}
+
 std::unique_ptr<CupsDestination> CupsDestination::Find(const QString& name, Found* found, AnsiString* error) {
   const std::chrono::milliseconds bound = BoundedWait::PrintServerBound();
   auto session = std::make_shared<Session>();
@@ -364,7 +463,16 @@ std::unique_ptr<CupsDestination> CupsDestination::Find(const QString& name, Foun
   const std::string queue = (slash < 0 ? name : name.left(slash)).toStdString();
   const std::string instance = slash < 0 ? std::string() : name.mid(slash + 1).toStdString();
   const BoundedWait::Outcome outcome = BoundedWait::Run(
-      [session, queue, instance](BoundedWait::Progress&) { LookUp(*session, queue, instance); }, bound + kGrace,
+      [session, queue, instance](BoundedWait::Progress&) {
+        std::string error;
+        if (!LoadCups(&error)) {
+          session->noLibrary = true;
+          session->Fail(error);
+          return;
+        }
+        LookUp(*session, queue, instance);
+      },
+      bound + kGrace,
       [session] { session->abandoned = true; });
   switch (outcome) {
     case BoundedWait::Outcome::Quitting:
@@ -382,6 +490,10 @@ std::unique_ptr<CupsDestination> CupsDestination::Find(const QString& name, Foun
     return std::unique_ptr<CupsDestination>(new CupsDestination(session));
   }
   *error = FromUtf8(session->error.c_str());
+  if (session->noLibrary) {
+    *found = Found::NoLibrary;
+    return nullptr;
+  }
   if (session->notFound) {
     *found = Found::NoSuchDestination;
     return nullptr;

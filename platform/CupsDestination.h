@@ -25,12 +25,14 @@
 // Open is a programming error that stops the program.
 class CupsDestination : public PrintDestination {
  public:
-  enum class Found { Yes, NoSuchDestination, NoServer };
+  enum class Found { Yes, NoSuchDestination, NoServer, NoLibrary };
 
   // Looks up the destination `name` ("queue" or "queue/instance"; empty: the server's default)
   // at the server libcups is pointed at. Gives the destination when `*found` is Yes; otherwise
   // nullptr, with NoSuchDestination when the server answered without one, and NoServer when
-  // no server answered within the bound, `*error` then naming the server and the time waited.
+  // no server answered within the bound, `*error` then naming the server and the time waited;
+  // NoLibrary when libcups could not be loaded (opened here, on the first lookup), `*error`
+  // saying so.
   static std::unique_ptr<CupsDestination> Find(const QString& name, Found* found, AnsiString* error);
 
   ~CupsDestination() override;
@@ -44,6 +46,8 @@ class CupsDestination : public PrintDestination {
   // For tests: runs on the submitting thread once the job exists at the server and before
   // its document is complete; a non-empty result fails the submission with that message.
   static void SetSubmissionFault(std::function<std::string(int jobId)> fault);
+  // For tests: the library file opened in place of libcups.so.2 from the next lookup on.
+  static void SetLibraryFile(const std::string& file);
 
   struct Session;  // what the destination shares with the threads that talk to the server
 

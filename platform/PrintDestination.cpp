@@ -87,9 +87,11 @@ std::unique_ptr<PrintDestination> OpenDefaultDestination() {
     }
     throw EPrinter(error);
   }
+  // Without a named server, a machine with no print server (or without libcups) prints
+  // into a PDF file; a server the user named must answer.
   const bool serverNamed = ServerIsNamed();
   if (std::unique_ptr<CupsDestination> queue = CupsDestination::Find(QString(), &found, &error)) return queue;
-  if (found == CupsDestination::Found::NoServer && serverNamed) throw EPrinter(error);
+  if (found != CupsDestination::Found::NoSuchDestination && serverNamed) throw EPrinter(error);
   return std::make_unique<PdfFileDestination>();
 }
 

@@ -30,9 +30,11 @@ using PrintDestinationFactory = std::function<std::unique_ptr<PrintDestination>(
 // otherwise EPrinter('The printer "NAME" named by PRINTER does not exist.', or LPDEST or the
 // file). When nothing names one, the server's default destination; a new PDF file in the
 // current directory when that server has none, or when nothing answers at the default server
-// place (the local socket, else localhost). A server named by CUPS_SERVER or a client.conf
-// that does not answer within the bound is EPrinter naming it and the time waited. The
-// lookup runs off the calling thread, which keeps processing its events.
+// place (the local socket, else localhost), or when libcups cannot be loaded. A server named
+// by CUPS_SERVER or a client.conf that does not answer within the bound is EPrinter naming it
+// and the time waited; so is a named destination or server when libcups cannot be loaded
+// (EPrinter saying so). The lookup runs off the calling thread, which keeps processing its
+// events.
 std::unique_ptr<PrintDestination> OpenDefaultDestination();
 
 // The print queue `queue` of the printing system, whatever the default is; EPrinter when the
