@@ -1,6 +1,10 @@
 #include "platform/CupsDestination.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -213,6 +217,65 @@ TEST(CupsDestinationTest, AServerThatAnswersNothingIsAnErrorAtTheBound) {
   }
   EXPECT_FALSE(Printer()->Printing());
   EXPECT_TRUE(scratch.Files().isEmpty()) << "no PDF file instead";
+}
+
+bool SomethingAnswersAtTheDefaultServerPlace() {
+  if (QFile::exists(QStringLiteral("/run/cups/cups.sock"))) return true;
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(631);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool answers = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return answers;
+}
+
+// libcups is opened on the first print. When it cannot be, a job nobody directed anywhere
+// still prints into a PDF file, and one that was directed is an error that says why.
+TEST(CupsDestinationTest, WithoutThePrintingLibraryOnlyAnUndirectedJobBecomesAPdfFile) {
+  ScratchDirectory scratch;
+  ASSERT_TRUE(QDir().mkpath(scratch.FilePath(QStringLiteral("home"))));
+  ASSERT_TRUE(QDir().mkpath(scratch.FilePath(QStringLiteral("serverroot"))));
+  const QByteArray home = qgetenv("HOME");
+  const QByteArray server = qgetenv("CUPS_SERVER");
+  ::setenv("HOME", QFile::encodeName(scratch.FilePath(QStringLiteral("home"))).constData(), 1);
+  ::setenv("CUPS_SERVERROOT", QFile::encodeName(scratch.FilePath(QStringLiteral("serverroot"))).constData(), 1);
+  CupsDestination::SetLibraryFile("libcups-missing.so.2");
+  const std::string unloaded =
+      "The printing library libcups-missing.so.2 could not be loaded: libcups-missing.so.2: cannot open shared object "
+      "file: No such file or directory.";
+  struct Case {
+    const char* variable;  // set to `value`; nullptr: nothing names a destination or server
+    const char* value;
+  };
+  const Case cases[] = {{"CUPS_SERVER", "printhost"}, {"PRINTER", "InvoiceQueue"}, {"LPDEST", "InvoiceQueue"}, {nullptr, nullptr}};
+  for (const Case& c : cases) {
+    ::unsetenv("CUPS_SERVER");
+    if (c.variable != nullptr) ::setenv(c.variable, c.value, 1);
+    if (c.variable == nullptr && SomethingAnswersAtTheDefaultServerPlace()) {
+      // A real print server would get the job if the library were loaded after all.
+      continue;
+    }
+    const std::string shown = PrinterError([] {
+      Printer()->BeginDoc();
+      Printer()->Canvas()->LineTo(100, 100);
+      Printer()->EndDoc();
+    });
+    if (c.variable != nullptr) {
+      EXPECT_EQ(shown, unloaded) << c.variable;
+      ::unsetenv(c.variable);
+    } else {
+      EXPECT_EQ(shown, "(no error)");
+      EXPECT_TRUE(Printer()->LastJobTarget().endsWith(QStringLiteral(".pdf"))) << Printer()->LastJobTarget().toStdString();
+    }
+    EXPECT_FALSE(Printer()->Printing());
+  }
+  CupsDestination::SetLibraryFile("libcups.so.2");
+  ::setenv("CUPS_SERVER", server.constData(), 1);
+  ::setenv("HOME", home.constData(), 1);
+  ::unsetenv("CUPS_SERVERROOT");
+  EXPECT_EQ(QDir(scratch.Path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
 }
 
 }  // namespace
