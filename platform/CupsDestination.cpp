@@ -165,7 +165,8 @@ long long NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::string Seconds(long long ms) { return QString::number(ms / 1000.0, 'g', 3).toStdString(); }
+// Seconds to a tenth, as people read them: "0", "1.5", "15".
+std::string Seconds(long long ms) { return QString::number(static_cast<double>((ms + 50) / 100) / 10, 'g', 6).toStdString(); }
 
 int HundredthsOfMmToPixels(int value) { return static_cast<int>(value * static_cast<long long>(kDeviceDpi) / 2540); }
 

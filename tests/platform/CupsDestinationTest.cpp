@@ -89,7 +89,9 @@ TEST(CupsDestinationTest, AServerThatStopsDuringTheJobGivesAPrinterError) {
   Printer()->BeginDoc();
   Printer()->Canvas()->LineTo(100, 100);
   server.Stop();
-  EXPECT_THROW(Printer()->EndDoc(), EPrinter);
+  // The document is sent only now: the server's absence is found here, and named.
+  EXPECT_EQ(PrinterError([] { Printer()->EndDoc(); }),
+            "The print server \"" + server.Socket().toStdString() + "\" cannot be reached (waited 0 s): No such file or directory.");
   EXPECT_TRUE(Printer()->Printing());
   Printer()->Abort();
   EXPECT_FALSE(Printer()->Printing());
