@@ -51,6 +51,7 @@ namespace {
   X(ippAddStrings) \
   X(ippDelete) \
   X(ippFindAttribute) \
+  X(ippGetCount) \
   X(ippGetInteger) \
   X(ippGetString) \
   X(ippNewRequest) \
@@ -408,8 +409,13 @@ bool CheckJobState(Session& session, http_t* http) {
     if (const char* text = Cups().ippGetString(message, 0, nullptr)) reason = text;
   }
   if (reason.empty()) {
+    // The keywords that say why, such as "job-canceled-by-user"; not the bookkeeping ones.
     if (ipp_attribute_t* reasons = Cups().ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) {
-      if (const char* text = Cups().ippGetString(reasons, 0, nullptr)) reason = text;
+      for (int i = 0; i < Cups().ippGetCount(reasons); ++i) {
+        const char* text = Cups().ippGetString(reasons, i, nullptr);
+        if (text == nullptr || std::strcmp(text, "none") == 0 || std::strcmp(text, "processing-to-stop-point") == 0) continue;
+        reason += (reason.empty() ? "" : ", ") + std::string(text);
+      }
     }
   }
   session.Fail(std::string("The print server ") + (jobState == IPP_JSTATE_ABORTED ? "aborted" : "cancelled") + " job " +

@@ -280,4 +280,19 @@ TEST(CupsDestinationTest, WithoutThePrintingLibraryOnlyAnUndirectedJobBecomesAPd
   EXPECT_EQ(QDir(scratch.Path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
 }
 
+// A job the server cancels while its document is on the way is never reported as printed.
+TEST(CupsDestinationTest, AJobTheServerCancelsOnTheWayIsAnError) {
+  PrivateCupsServer server;
+  ASSERT_TRUE(server.Running());
+  CupsDestination::SetSubmissionFault([&server](int jobId) {
+    server.Admin(QStringLiteral("cancel"), {QString::number(jobId)});
+    return std::string();
+  });
+  const std::string shown = PrinterError(PrintTwoPages);
+  CupsDestination::SetSubmissionFault(nullptr);
+  Printer()->Abort();
+  EXPECT_EQ(shown, "The print server cancelled job 1 of InvoiceQueue.");
+  EXPECT_EQ(server.PendingJobs(), "");
+}
+
 }  // namespace
