@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +210,10 @@ struct CupsDestination::Session {
   std::string error;  // the first failure's message, UTF-8
 
   std::atomic<bool> abandoned{false};
+  // Whether a submission is under way, for an Abort that comes while the window waits on it.
+  std::mutex submitting;
+  std::condition_variable submitted;
+  bool inFlight = false;
   std::atomic<long long> lastProgressMs{0};
   std::atomic<bool> timedOut{false};
 
@@ -376,7 +381,10 @@ bool SendDocument(Session& session, http_t* http, BoundedWait::Progress& progres
     at += read;
     session.lastProgressMs = NowMs();
     progress.Tick();
-    if (session.abandoned) return false;
+    if (session.abandoned) {
+      session.Fail("Printing was stopped before the document reached the print server.");
+      return false;
+    }
   }
   if (!Succeeded(Cups().cupsFinishDestDocument(http, dest, session.info.get()))) {
     session.FailFromCups();
@@ -545,9 +553,24 @@ void CupsDestination::Finish() {
   }
   const std::chrono::milliseconds bound = BoundedWait::PrintServerBound();
   std::shared_ptr<Session> session = session_;
+  {
+    const std::lock_guard<std::mutex> lock(session->submitting);
+    session->inFlight = true;
+  }
   const BoundedWait::Outcome outcome = BoundedWait::Run(
-      [session](BoundedWait::Progress& progress) { Submit(*session, progress); }, bound + kGrace,
+      [session](BoundedWait::Progress& progress) {
+        Submit(*session, progress);
+        const std::lock_guard<std::mutex> lock(session->submitting);
+        session->inFlight = false;
+        session->submitted.notify_all();
+      },
+      bound + kGrace,
       [session] { session->abandoned = true; });
+  {
+    // The wait is over: an Abort from now on need not wait for the worker.
+    const std::lock_guard<std::mutex> lock(session->submitting);
+    session->inFlight = false;
+  }
   switch (outcome) {
     case BoundedWait::Outcome::Quitting:
       throw Quitting();
@@ -566,6 +589,13 @@ void CupsDestination::Abort() noexcept {
   // Nothing exists at the server before Finish, and Finish cancels what it created on failure.
   stream_.reset();
   spool_.close();
+  // An abort from an event handled while Finish waits (a signal, the program closing): the
+  // submitting worker stops and cancels its job; give it one bound to do so.
+  std::unique_lock<std::mutex> lock(session_->submitting);
+  if (session_->inFlight) {
+    session_->abandoned = true;
+    session_->submitted.wait_for(lock, BoundedWait::PrintServerBound(), [this] { return !session_->inFlight; });
+  }
 }
 
 QString CupsDestination::Describe() const {

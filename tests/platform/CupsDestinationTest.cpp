@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -292,6 +293,33 @@ TEST(CupsDestinationTest, AJobTheServerCancelsOnTheWayIsAnError) {
   CupsDestination::SetSubmissionFault(nullptr);
   Printer()->Abort();
   EXPECT_EQ(shown, "The print server cancelled job 1 of InvoiceQueue.");
+  EXPECT_EQ(server.PendingJobs(), "");
+}
+
+// An abort that arrives while the window waits on the submission (from a signal, or the
+// program closing) stops the worker, which cancels the job it created.
+TEST(CupsDestinationTest, AnAbortDuringTheSubmissionLeavesNoJob) {
+  const ShortPrintServerBound bound(1000);
+  PrivateCupsServer server;
+  ASSERT_TRUE(server.Running());
+  CupsDestination::Found found = CupsDestination::Found::NoServer;
+  AnsiString error;
+  std::unique_ptr<CupsDestination> queue = CupsDestination::Find(QString::fromLatin1(PrivateCupsServer::kQueue), &found, &error);
+  ASSERT_EQ(found, CupsDestination::Found::Yes) << error.Bytes();
+  PageRecord page;
+  page.paper = queue->Open();
+  queue->AddPage(page);
+  int jobsCreated = 0;
+  CupsDestination::SetSubmissionFault([&](int jobId) {
+    if (jobId > 0) ++jobsCreated;
+    // The window thread handles the abort while this worker is held here; the abort gives up
+    // waiting for it after the bound and the worker then finds itself stopped.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { queue->Abort(); }, Qt::BlockingQueuedConnection);
+    return std::string();
+  });
+  EXPECT_EQ(PrinterError([&] { queue->Finish(); }), "Printing was stopped before the document reached the print server.");
+  CupsDestination::SetSubmissionFault(nullptr);
+  EXPECT_EQ(jobsCreated, 1);
   EXPECT_EQ(server.PendingJobs(), "");
 }
 
