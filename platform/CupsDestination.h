@@ -1,27 +1,41 @@
 #pragma once
 
-#include <cups/cups.h>
-
-#include <QBuffer>
+#include <QFile>
+#include <QString>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "platform/AnsiString.h"
 #include "platform/PdfStream.h"
 #include "platform/PrintDestination.h"
 
-// A job for a print queue of the printing system, sent as one PDF document. The job is
-// created when it opens, so a queue that refuses jobs fails at once; the document goes to the
-// queue when the job finishes. Every failure is an EPrinter carrying the printing system's own
-// message. Abort cancels the job on the server.
+// A job for a print queue of the printing system, sent as one PDF document.
+//
+// Find looks the queue up and reads its state; Open refuses a queue that does not accept
+// jobs before anything is drawn. Pages are spooled, as they come, into an unnamed temporary
+// file; the job is created at the server and the document sent only in Finish, so a job that
+// fails, is aborted or waits on a message box leaves nothing at the server. After sending,
+// the job's state is read back once: a job the server aborted or cancelled is an error.
+//
+// Every call into libcups runs off the calling thread on a connection of its own, bounded by
+// BoundedWait::PrintServerBound() (connecting, each request, and a submission without
+// progress); the calling thread keeps processing its events meanwhile. Failures are EPrinter
+// with the first failure's message. Calling AddPage, Finish or Describe before a successful
+// Open is a programming error that stops the program.
 class CupsDestination : public PrintDestination {
  public:
-  // Takes ownership of `dest`, as returned by cupsGetNamedDest.
-  explicit CupsDestination(cups_dest_t* dest);
-  ~CupsDestination() override;
+  enum class Found { Yes, NoSuchDestination, NoServer, NoLibrary };
 
-  // The default destination of the printing system, or nullptr when it names none.
-  static std::unique_ptr<CupsDestination> Default();
-  // The destination called `name`, or nullptr when the printing system has none of that name.
-  static std::unique_ptr<CupsDestination> Named(const QString& name);
+  // Looks up the destination `name` ("queue" or "queue/instance"; empty: the server's default)
+  // at the server libcups is pointed at. Gives the destination when `*found` is Yes; otherwise
+  // nullptr, with NoSuchDestination when the server answered without one, and NoServer when
+  // no server answered within the bound, `*error` then naming the server and the time waited;
+  // NoLibrary when libcups could not be loaded (opened here, on the first lookup), `*error`
+  // saying so.
+  static std::unique_ptr<CupsDestination> Find(const QString& name, Found* found, AnsiString* error);
+
+  ~CupsDestination() override;
 
   PaperGeometry Open() override;
   void AddPage(const PageRecord& page) override;
@@ -29,15 +43,19 @@ class CupsDestination : public PrintDestination {
   void Abort() noexcept override;
   QString Describe() const override;
 
- private:
-  [[noreturn]] void Fail() const;
-  PaperGeometry Paper() const;
-  void SendDocument(const QByteArray& pdf);
+  // For tests: runs on the submitting thread once the job exists at the server and before
+  // its document is complete; a non-empty result fails the submission with that message.
+  static void SetSubmissionFault(std::function<std::string(int jobId)> fault);
+  // For tests: the library file opened in place of libcups.so.2 from the next lookup on.
+  static void SetLibraryFile(const std::string& file);
 
-  cups_dest_t* dest_;
-  cups_dinfo_t* info_ = nullptr;
-  int jobId_ = 0;
-  bool sent_ = false;
-  QBuffer buffer_;
+  struct Session;  // what the destination shares with the threads that talk to the server
+
+ private:
+  explicit CupsDestination(std::shared_ptr<Session> session);
+
+  std::shared_ptr<Session> session_;
+  QFile spool_;
   std::unique_ptr<PdfStream> stream_;
+  bool open_ = false;
 };

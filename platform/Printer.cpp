@@ -1,20 +1,8 @@
 #include "platform/Printer.h"
 
 #include <QCoreApplication>
-#include <utility>
 
 #include "platform/Exceptions.h"
-
-namespace {
-
-PrintDestinationFactory& DestinationFactory() {
-  static PrintDestinationFactory factory;
-  return factory;
-}
-
-}  // namespace
-
-void SetPrintDestinationFactory(PrintDestinationFactory factory) { DestinationFactory() = std::move(factory); }
 
 TPrinter* Printer() {
   // Never destroyed: the printer outlives every window and job of the process.
@@ -24,9 +12,19 @@ TPrinter* Printer() {
 
 void TPrinter::BeginDoc() {
   if (Printing()) throw EPrinter("Printing in progress");
-  const PrintDestinationFactory& factory = DestinationFactory();
-  std::unique_ptr<PrintDestination> destination = factory ? factory() : OpenDefaultDestination();
-  const PaperGeometry paper = destination->Open();
+  // Finding the destination may wait on the print server while the window keeps answering;
+  // a click meanwhile must find the printer busy.
+  opening_ = true;
+  std::unique_ptr<PrintDestination> destination;
+  PaperGeometry paper;
+  try {
+    destination = OpenPrintDestination();
+    paper = destination->Open();
+  } catch (...) {
+    opening_ = false;
+    throw;
+  }
+  opening_ = false;
   destination_ = std::move(destination);
   pageNumber_ = 1;
   canvas_.OpenJob(paper);
@@ -39,18 +37,27 @@ void TPrinter::HandOverPage() {
 }
 
 void TPrinter::NewPage() {
-  if (!Printing()) throw EPrinter("Printer is not currently printing");
+  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");
   HandOverPage();
-  if (!Printing()) throw EPrinter("Printer is not currently printing");  // aborted meanwhile
+  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");  // aborted meanwhile
   ++pageNumber_;
   canvas_.NextPage();
 }
 
 void TPrinter::EndDoc() {
-  if (!Printing()) throw EPrinter("Printer is not currently printing");
+  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");
   HandOverPage();
-  if (!Printing()) throw EPrinter("Printer is not currently printing");  // aborted meanwhile
-  destination_->Finish();
+  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");  // aborted meanwhile
+  // Finish may wait on the print server with the window answering; an Abort meanwhile (a
+  // signal, the program closing) stops the submission but leaves the object to this call.
+  finishing_ = true;
+  try {
+    destination_->Finish();
+  } catch (...) {
+    finishing_ = false;
+    throw;
+  }
+  finishing_ = false;
   lastJobTarget_ = destination_->Describe();
   lastJobFile_ = destination_->FilePath();
   destination_.reset();
@@ -59,7 +66,11 @@ void TPrinter::EndDoc() {
 }
 
 void TPrinter::Abort() {
-  if (!Printing()) return;
+  if (destination_ == nullptr) return;
+  if (finishing_) {
+    destination_->Abort();
+    return;
+  }
   std::unique_ptr<PrintDestination> destination = std::move(destination_);
   destination->Abort();
   pageNumber_ = 0;

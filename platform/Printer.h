@@ -22,10 +22,12 @@ class TPrinter {
   void BeginDoc();
   void NewPage();
   void EndDoc();
-  // Throws the open job away; the printing system gets nothing of it. No-op while Idle.
+  // Throws the open job away; the printing system gets nothing of it. No-op while Idle. Called
+  // while EndDoc waits on the destination, it stops the submission and EndDoc then fails.
   void Abort();
 
-  bool Printing() const { return destination_ != nullptr; }
+  // True from the start of BeginDoc's search for a destination until the job ends.
+  bool Printing() const { return destination_ != nullptr || opening_; }
   int PageNumber() const { return pageNumber_; }
   TCanvas* Canvas() { return &canvas_; }
 
@@ -41,6 +43,8 @@ class TPrinter {
 
   TCanvas canvas_;
   std::unique_ptr<PrintDestination> destination_;
+  bool opening_ = false;
+  bool finishing_ = false;  // EndDoc is waiting in the destination's Finish
   int pageNumber_ = 0;
   QString lastJobTarget_;
   QString lastJobFile_;

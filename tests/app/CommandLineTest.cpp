@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -16,10 +17,11 @@ struct Outcome {
 };
 
 // The built program in a scratch folder, with no display at all and Qt asked for X11, and CUPS
-// pointed at a socket that cannot exist: nothing can reach a real printer.
+// pointed at a socket that cannot exist (or at a private print server): nothing can reach a
+// real printer.
 class CommandLineTest : public testing::Test {
  protected:
-  Outcome Taxprint(const QStringList& arguments) {
+  Outcome Taxprint(const QStringList& arguments, const QString& cupsServer = QStringLiteral("/nonexistent/taxprint-no-server.sock")) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
@@ -27,7 +29,7 @@ class CommandLineTest : public testing::Test {
     environment.remove(QStringLiteral("PRINTER"));
     environment.remove(QStringLiteral("LPDEST"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/taxprint-no-server.sock"));
+    environment.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());  // or Qt warns on stderr
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(scratch_.Path());
@@ -91,12 +93,30 @@ TEST_F(CommandLineTest, EveryFileIsCheckedBeforeAnyJobStarts) {
   EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("bad.json")});
 }
 
-TEST_F(CommandLineTest, FilesPrintInOrderOneJobEach) {
-  // No print server answers, so each job becomes a new PDF file in the current folder.
-  const Outcome run = Taxprint({QStringLiteral("--print"), Example("sample.json"), Example("three-invoices.json")});
+TEST_F(CommandLineTest, FilesPrintInOrderOneJobEachOnTheDefaultQueue) {
+  const PrivateCupsServer server;
+  ASSERT_TRUE(server.Running());
+  const Outcome run = Taxprint({QStringLiteral("--print"), Example("sample.json"), Example("three-invoices.json")}, server.Socket());
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const QStringList files = scratch_.Files();
-  ASSERT_EQ(files.size(), 2) << run.out;
+  const QStringList printed = QString::fromStdString(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(printed.size(), 2) << run.out;
+  const int first = JobIdFrom(printed[0]);
+  const int second = JobIdFrom(printed[1]);
+  ASSERT_GT(first, 0) << run.out;
+  EXPECT_EQ(second, first + 1) << run.out;
+  EXPECT_TRUE(Contains(RunCommand(QStringLiteral("pdfinfo"), {server.JobDocument(first)}), "Pages:           2"));
+  EXPECT_TRUE(Contains(RunCommand(QStringLiteral("pdfinfo"), {server.JobDocument(second)}), "Pages:           3"));
+  EXPECT_TRUE(scratch_.Files().isEmpty());
+}
+
+TEST_F(CommandLineTest, WithAServerThatHasNoQueueEachFileBecomesANewPdfFile) {
+  PrivateCupsServer::Options noQueue;
+  noQueue.queue = false;
+  const PrivateCupsServer server(noQueue);
+  ASSERT_TRUE(server.Running());
+  const Outcome run = Taxprint({QStringLiteral("--print"), Example("sample.json"), Example("three-invoices.json")}, server.Socket());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(scratch_.Files().size(), 2) << run.out;
   const QStringList printed = QString::fromStdString(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(printed.size(), 2);
   EXPECT_TRUE(Contains(RunCommand(QStringLiteral("pdfinfo"), {printed[0]}), "Pages:           2"));

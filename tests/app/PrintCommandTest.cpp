@@ -8,6 +8,7 @@
 
 #include "invoice/TaxPrint.h"
 #include "platform/Exceptions.h"
+#include "platform/PdfFileDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/BadStamps.h"
 #include "tests/support/PageQueries.h"
@@ -108,7 +109,9 @@ TEST_F(PrintCommandTest, ACommandWhileAnotherJobIsOpenLeavesThatJobAlone) {
 // Through the real PDF printer: what a person without a print queue gets.
 TEST(PrintCommandPdfTest, TheSampleJobBecomesATwoPagePdfWithItsTextsAndKoreanFaces) {
   ScratchDirectory scratch;
+  SetPrintDestinationFactory([] { return std::make_unique<PdfFileDestination>(); });
   PrintSampleInvoice();
+  SetPrintDestinationFactory(nullptr);
   const QStringList files = scratch.Files();
   ASSERT_EQ(files.size(), 1);
   const QString pdf = scratch.FilePath(files[0]);

@@ -8,6 +8,7 @@
 
 #include "app/Unit1.h"
 #include "platform/Application.h"
+#include "platform/PdfFileDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/PageQueries.h"
 #include "tests/support/PrivateCupsServer.h"
@@ -64,6 +65,7 @@ TEST_F(PrintingFaultsTest, TheDefaultQueueStopsAcceptingJobs) {
 }
 
 TEST_F(PrintingFaultsTest, ThePdfPrintersFolderCannotBeWritten) {
+  SetPrintDestinationFactory([] { return std::make_unique<PdfFileDestination>(); });
   const QString folder = scratch_.FilePath(QStringLiteral("out"));
   ASSERT_TRUE(QDir().mkdir(folder));
   ASSERT_TRUE(QFile::copy(QStringLiteral("Stamp.bmp"), folder + QStringLiteral("/Stamp.bmp")));
@@ -96,6 +98,7 @@ TEST_F(PrintingFaultsTest, ThePdfPrintersFolderCannotBeWritten) {
   ASSERT_EQ(pdfs.size(), 1);
   const std::string info = RunCommand(QStringLiteral("pdfinfo"), {folder + QLatin1Char('/') + pdfs[0]});
   EXPECT_NE(info.find("Pages:           2"), std::string::npos);
+  SetPrintDestinationFactory(nullptr);
 }
 
 }  // namespace

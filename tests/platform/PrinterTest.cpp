@@ -10,6 +10,7 @@
 #include "platform/MemoryDestination.h"
 #include "platform/PagePainter.h"
 #include "tests/support/PageQueries.h"
+#include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -226,8 +227,10 @@ TEST_F(PrinterTest, FailuresOfTheDestinationBecomePrinterErrors) {
   }
 }
 
-TEST_F(PrinterTest, WithNoPrintServerTheJobBecomesAPdfFileInTheCurrentDirectory) {
+TEST_F(PrinterTest, AServerWithoutQueuesSendsTheJobToAPdfFileInTheCurrentDirectory) {
   SetPrintDestinationFactory(nullptr);
+  PrivateCupsServer server(PrivateCupsServer::Options{.queue = false, .extraConfiguration = QString()});
+  ASSERT_TRUE(server.Running());
   ScratchDirectory scratch;
   Printer()->BeginDoc();
   Printer()->Canvas()->LineTo(100, 100);

@@ -1,6 +1,5 @@
 #include "tests/support/PrivateCupsServer.h"
 
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -12,9 +11,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/BoundedWait.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -37,12 +38,12 @@ bool Connects(const QString& socketPath) {
 
 }  // namespace
 
-PrivateCupsServer::PrivateCupsServer() {
+PrivateCupsServer::PrivateCupsServer(const Options& options) {
   if (!dir_.isValid()) {
     ADD_FAILURE() << "no temporary directory for the print server";
     return;
   }
-  WriteConfiguration();
+  WriteConfiguration(options.extraConfiguration);
   const QByteArray config = QFile::encodeName(dir_.filePath(QStringLiteral("cupsd.conf")));
   const QByteArray files = QFile::encodeName(dir_.filePath(QStringLiteral("cups-files.conf")));
   pid_ = ::fork();
@@ -55,22 +56,22 @@ PrivateCupsServer::PrivateCupsServer() {
     Stop();
     return;
   }
-  int rc = 0;
-  Admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null")}, &rc);
-  EXPECT_EQ(rc, 0) << "lpadmin -p";
-  Admin(QStringLiteral("lpadmin"), {QStringLiteral("-d"), kQueue}, &rc);
-  EXPECT_EQ(rc, 0) << "lpadmin -d";
+  if (options.queue) {
+    int rc = 0;
+    Admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null")}, &rc);
+    EXPECT_EQ(rc, 0) << "lpadmin -p";
+    Admin(QStringLiteral("lpadmin"), {QStringLiteral("-d"), kQueue}, &rc);
+    EXPECT_EQ(rc, 0) << "lpadmin -d";
+  }
   ::setenv("CUPS_SERVER", QFile::encodeName(Socket()).constData(), 1);
-  cupsSetServer(nullptr);  // read CUPS_SERVER afresh
 }
 
 PrivateCupsServer::~PrivateCupsServer() {
   Stop();
   ::setenv("CUPS_SERVER", "/nonexistent/taxprint-no-server.sock", 1);
-  cupsSetServer(nullptr);
 }
 
-void PrivateCupsServer::WriteConfiguration() const {
+void PrivateCupsServer::WriteConfiguration(const QString& extra) const {
   for (const char* sub : {"spool", "cache", "state", "tmp", "log"}) QDir(dir_.path()).mkpath(QString::fromLatin1(sub));
   // cupsd runs its filters as lp, which must reach these folders.
   const QByteArray root = QFile::encodeName(dir_.path());
@@ -88,8 +89,8 @@ void PrivateCupsServer::WriteConfiguration() const {
             .arg(d));
   Write(dir_.filePath(QStringLiteral("cupsd.conf")),
         QStringLiteral("Listen %1/cups.sock\nPreserveJobFiles Yes\nLogLevel warn\nBrowsing No\n"
-                       "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n")
-            .arg(d));
+                       "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n%2\n")
+            .arg(d, extra));
 }
 
 bool PrivateCupsServer::WaitForSocket() const {
@@ -111,13 +112,45 @@ QString PrivateCupsServer::JobDocument(int jobId) const {
   return dir_.filePath(QStringLiteral("spool/d%1-001").arg(jobId, 5, 10, QLatin1Char('0')));
 }
 
+void PrivateCupsServer::Pause() const {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void PrivateCupsServer::Resume() const {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
+std::string PrivateCupsServer::PendingJobs() const { return Admin(QStringLiteral("lpstat"), {QStringLiteral("-o")}); }
+
 void PrivateCupsServer::Stop() {
   if (pid_ <= 0) return;
+  ::kill(pid_, SIGCONT);  // a paused server must be able to end
   ::kill(pid_, SIGTERM);
   int status = 0;
   ::waitpid(pid_, &status, 0);
   pid_ = -1;
 }
+
+SilentPrintServer::SilentPrintServer() {
+  fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, QFile::encodeName(Socket()).constData(), sizeof address.sun_path - 1);
+  EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  EXPECT_EQ(::listen(fd_, 16), 0) << std::strerror(errno);
+  ::setenv("CUPS_SERVER", QFile::encodeName(Socket()).constData(), 1);
+}
+
+SilentPrintServer::~SilentPrintServer() {
+  ::close(fd_);
+  ::setenv("CUPS_SERVER", "/nonexistent/taxprint-no-server.sock", 1);
+}
+
+ShortPrintServerBound::ShortPrintServerBound(int milliseconds) : previous_(BoundedWait::PrintServerBound()) {
+  BoundedWait::SetPrintServerBound(std::chrono::milliseconds(milliseconds));
+}
+
+ShortPrintServerBound::~ShortPrintServerBound() { BoundedWait::SetPrintServerBound(previous_); }
 
 int JobIdFrom(const QString& target) {
   const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("job (\\d+)")).match(target);

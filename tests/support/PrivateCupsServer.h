@@ -4,15 +4,24 @@
 #include <QTemporaryDir>
 #include <sys/types.h>
 
+#include <chrono>
+#include <string>
+
 // A print server of its own for one test: cupsd in the foreground on a Unix socket in a
-// temporary directory, with one queue that prints to /dev/null and is the default. The
-// process's CUPS_SERVER points at it while the object lives. Job documents are kept in the
+// temporary directory, by default with one queue that prints to /dev/null and is the default.
+// The process's CUPS_SERVER points at it while the object lives. Job documents are kept in the
 // spool directory as d<job id>-001.
 class PrivateCupsServer {
  public:
   static constexpr const char* kQueue = "InvoiceQueue";
 
-  PrivateCupsServer();
+  struct Options {
+    bool queue = true;          // false: a server without any queue
+    QString extraConfiguration;  // more cupsd.conf lines, e.g. "MultipleOperationTimeout 1"
+  };
+
+  PrivateCupsServer() : PrivateCupsServer(Options{}) {}
+  explicit PrivateCupsServer(const Options& options);
   ~PrivateCupsServer();
 
   bool Running() const { return pid_ > 0; }
@@ -21,13 +30,43 @@ class PrivateCupsServer {
   // Runs a CUPS command-line tool against this server; gives its output.
   std::string Admin(const QString& program, const QStringList& arguments, int* exitCode = nullptr) const;
   void Stop();
+  // Freezes cupsd (SIGSTOP) and lets it go on (SIGCONT): a server that accepts connections
+  // but answers nothing.
+  void Pause() const;
+  void Resume() const;
+  // The jobs of this server not yet completed, as `lpstat -o` lists them.
+  std::string PendingJobs() const;
 
  private:
-  void WriteConfiguration() const;
+  void WriteConfiguration(const QString& extra) const;
   bool WaitForSocket() const;
 
   QTemporaryDir dir_;
   pid_t pid_ = -1;
+};
+
+// A print server that answers nothing: a Unix socket that listens and never accepts, so a
+// connection is made and every request waits for ever. The process's CUPS_SERVER points at it
+// while the object lives.
+class SilentPrintServer {
+ public:
+  SilentPrintServer();
+  ~SilentPrintServer();
+  QString Socket() const { return dir_.filePath(QStringLiteral("silent.sock")); }
+
+ private:
+  QTemporaryDir dir_;
+  int fd_ = -1;
+};
+
+// Shortens the bound on waits for the print server while the object lives.
+class ShortPrintServerBound {
+ public:
+  explicit ShortPrintServerBound(int milliseconds);
+  ~ShortPrintServerBound();
+
+ private:
+  std::chrono::milliseconds previous_;
 };
 
 // The job id in a destination description such as "print queue NAME, job 12"; 0 when none.

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include "app/Unit1.h"
+#include "platform/Application.h"
+#include "platform/Printer.h"
+#include "tests/support/PrivateCupsServer.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+// The child run gets the parent's print server through this variable (the test programs
+// point CUPS_SERVER at nothing whoever starts them).
+constexpr const char* kChildServer = "TAXPRINT_TEST_CHILD_CUPS_SERVER";
+
+bool LibcupsMapped() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "cannot read /proc/self/maps";
+    return false;
+  }
+  return maps.readAll().contains("/libcups.so");
+}
+
+// A fresh process of this test program starts the window and clicks once; libcups must be
+// mapped only from that click on.
+TEST(LibcupsLoadingTest, LibcupsIsMappedOnlyFromTheFirstJobToAQueue) {
+  PrivateCupsServer server;
+  ASSERT_TRUE(server.Running());
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(kChildServer), server.Socket());
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=LibcupsLoadingChild.*")});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  const std::string output = child.readAll().toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+  const std::string completed = server.Admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")});
+  EXPECT_NE(completed.find(std::string(PrivateCupsServer::kQueue) + "-1 "), std::string::npos) << completed;
+}
+
+// Runs only as the child of the test above.
+TEST(LibcupsLoadingChild, DISABLED_WindowThenOneClick) {
+  const QByteArray server = qgetenv(kChildServer);
+  if (server.isEmpty()) GTEST_SKIP() << "runs only as the child of LibcupsLoadingTest";
+  ::setenv("CUPS_SERVER", server.constData(), 1);
+  ScratchDirectory scratch;
+  std::vector<std::string> shown;
+  Application->OnException = [&shown](const Exception& error) { shown.push_back(error.Message().Bytes()); };
+  Application->Initialize();
+  TForm1 window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(LibcupsMapped()) << "libcups mapped before the first print";
+  QTest::mouseClick(window.Button1, Qt::LeftButton);
+  EXPECT_EQ(shown, std::vector<std::string>{});
+  EXPECT_TRUE(Printer()->LastJobTarget().startsWith(QStringLiteral("print queue"))) << Printer()->LastJobTarget().toStdString();
+  EXPECT_TRUE(LibcupsMapped()) << "libcups not mapped after a job to a queue";
+  Application->OnException = nullptr;
+}
+
+}  // namespace
