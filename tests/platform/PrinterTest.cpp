@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <stdexcept>
 
@@ -225,6 +226,48 @@ TEST_F(PrinterTest, FailuresOfTheDestinationBecomePrinterErrors) {
     EXPECT_FALSE(Printer()->Printing());
     EXPECT_EQ(FailingDestination::aborts, 1);
   }
+}
+
+// A destination whose Finish waits with the window answering, as a print server's does, and
+// meanwhile the printer is told to abort (a signal, or the window closing).
+class WaitingDestination : public PrintDestination {
+ public:
+  struct Log {
+    bool aborted = false;
+    bool destroyed = false;
+    bool destroyedDuringFinish = false;
+  };
+  explicit WaitingDestination(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+  ~WaitingDestination() override { log_->destroyed = true; }
+
+  PaperGeometry Open() override { return DefaultPaper(); }
+  void AddPage(const PageRecord&) override {}
+  void Finish() override {
+    QTimer::singleShot(0, [] { Printer()->Abort(); });
+    QCoreApplication::processEvents();
+    log_->destroyedDuringFinish = log_->destroyed;
+    if (log_->aborted) throw EPrinter("stopped while waiting");
+  }
+  void Abort() noexcept override { log_->aborted = true; }
+  QString Describe() const override { return QStringLiteral("waiting"); }
+
+ private:
+  std::shared_ptr<Log> log_;
+};
+
+TEST_F(PrinterTest, AnAbortWhileEndDocWaitsStopsTheJobAndLeavesItsDestinationToEndDoc) {
+  auto log = std::make_shared<WaitingDestination::Log>();
+  SetPrintDestinationFactory([log] { return std::make_unique<WaitingDestination>(log); });
+  TPrinter* printer = Printer();
+  printer->BeginDoc();
+  EXPECT_EQ(PrinterError([printer] { printer->EndDoc(); }), "stopped while waiting");
+  EXPECT_TRUE(log->aborted);
+  EXPECT_FALSE(log->destroyedDuringFinish);
+  // The job is still open, for the caller to abort as after any failed EndDoc.
+  EXPECT_TRUE(printer->Printing());
+  printer->Abort();
+  EXPECT_FALSE(printer->Printing());
+  EXPECT_TRUE(log->destroyed);
 }
 
 TEST_F(PrinterTest, AServerWithoutQueuesSendsTheJobToAPdfFileInTheCurrentDirectory) {
