@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 
 #include "platform/Exceptions.h"
 
@@ -68,17 +70,56 @@ std::string Convert(const std::string& to, const std::string& from, const std::s
   return out;
 }
 
+// Texts converted before. Every copy of the form writes the same captions, and opening a
+// converter costs more than drawing one of them; bounded, and kept for the life of the process
+// (never destroyed, so that nothing is freed after Qt at exit).
+class RememberedTexts {
+ public:
+  static RememberedTexts& Instance() {
+    static auto* const instance = new RememberedTexts();
+    return *instance;
+  }
+  bool Find(const std::string& bytes, QString* unicode) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = texts_.find(bytes);
+    if (found == texts_.end()) return false;
+    *unicode = found->second;
+    return true;
+  }
+  void Remember(const std::string& bytes, const QString& unicode) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (texts_.size() >= kMaxTexts) texts_.clear();
+    texts_.emplace(bytes, unicode);
+  }
+  void Forget() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    texts_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kMaxTexts = 4096;
+  std::mutex mutex_;
+  std::unordered_map<std::string, QString> texts_;
+};
+
 }  // namespace
 
-void SetCodePageConverter(const char* iconvName) { CodePageConverterName() = iconvName; }
+void SetCodePageConverter(const char* iconvName) {
+  CodePageConverterName() = iconvName;
+  RememberedTexts::Instance().Forget();
+}
 
 QString ToUnicode(const AnsiString& text) {
   const std::string& bytes = text.Bytes();
   // Plain ASCII is the same in both: error messages need no converter to be shown.
   if (IsAscii(bytes.data(), bytes.size())) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QString unicode;
+  if (RememberedTexts::Instance().Find(bytes, &unicode)) return unicode;
   const std::string utf8 = Convert("UTF-8", CodePageConverterName(), bytes, "\xEF\xBF\xBD",
                                    [](unsigned char lead) -> std::size_t { return lead >= 0x80 ? 2 : 1; });
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  unicode = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  RememberedTexts::Instance().Remember(bytes, unicode);
+  return unicode;
 }
 
 AnsiString FromUnicode(const QString& text) {
