@@ -5,40 +5,22 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/Unit1.h"
-#include "platform/Application.h"
+#include "platform/PrintDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/PrivateCupsServer.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
 // Print-server faults met by a click in the window, with the printer's own choice of
-// destination and errors caught by the application's hook.
-class CupsFaultsTest : public testing::Test {
+// destination.
+class CupsFaultsTest : public WindowTest {
  protected:
   void SetUp() override {
     SetPrintDestinationFactory(nullptr);
-    Application->OnException = [this](const Exception& error) {
-      shown_.push_back(error.Message().Bytes());
-      if (onShown_) onShown_(shown_.back());
-    };
-    Application->Initialize();
-    window_ = std::make_unique<TForm1>();
-    window_->show();
+    WindowTest::SetUp();
   }
-  void TearDown() override {
-    window_.reset();
-    Application->OnException = nullptr;
-    Printer()->Abort();
-  }
-  void Click() { QTest::mouseClick(window_->Button1, Qt::LeftButton); }
   QStringList Pdfs() const { return QDir(scratch_.Path()).entryList({QStringLiteral("*.pdf")}, QDir::Files); }
-
-  ScratchDirectory scratch_;
-  std::unique_ptr<TForm1> window_;
-  std::vector<std::string> shown_;
-  std::function<void(const std::string&)> onShown_;
 };
 
 TEST_F(CupsFaultsTest, WhileTheServerIsSilentTheWindowAnswersAndTheErrorComesAtTheBound) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTest>
 
 #include "app/PrintCommand.h"
 #include "app/Unit1.h"
@@ -10,6 +9,7 @@
 #include "platform/Application.h"
 #include "platform/Printer.h"
 #include "tests/support/PageQueries.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
@@ -160,27 +160,16 @@ TEST_F(InvoiceFilePrintingTest, AStampThatGoesBadWhilePrintingAbortsTheJobAndNam
   EXPECT_FALSE(Printer()->Printing());
 }
 
-// The window started with a file: each click reads the file anew.
-class WindowWithFileTest : public PrintingTest {
+// The window started with a file, printing into memory: each click reads the file anew.
+class WindowWithFileTest : public WindowTest {
  protected:
   void SetUp() override {
-    PrintingTest::SetUp();
-    Application->OnException = [this](const Exception& error) { shown_.push_back(ToUnicode(error.Message()).toStdString()); };
-    Application->Initialize();
-    window_ = std::make_unique<TForm1>();
-    window_->InvoiceFile = QStringLiteral("mine.json");
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    jobs_ = PrintIntoMemory();
+    invoiceFile_ = QStringLiteral("mine.json");
+    WindowTest::SetUp();
   }
-  void TearDown() override {
-    window_.reset();
-    Application->OnException = nullptr;
-    PrintingTest::TearDown();
-  }
-  void Click() { QTest::mouseClick(window_->Button1, Qt::LeftButton); }
 
-  std::unique_ptr<TForm1> window_;
-  std::vector<std::string> shown_;
+  std::shared_ptr<MemoryJobLog> jobs_;
 };
 
 TEST_F(WindowWithFileTest, AClickPrintsTheFileAsItIsNow) {

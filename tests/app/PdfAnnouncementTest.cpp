@@ -4,13 +4,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
-#include <QTest>
 
-#include "app/Unit1.h"
 #include "platform/Application.h"
+#include "platform/MemoryDestination.h"
 #include "platform/PdfFileDestination.h"
 #include "platform/Printer.h"
-#include "tests/support/PageQueries.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
@@ -19,40 +18,24 @@ std::string Announcement(const QString& file) {
          ". Later invoices go to the same folder.";
 }
 
-// The main window with errors and information caught by the application's hooks; jobs go
-// where the printer's choice puts them when there is no printer: a new PDF file in the
-// current folder (the scratch folder).
-class PdfAnnouncementTest : public PrintingTest {
+// The main window; jobs go where the printer's choice puts them when there is no printer: a
+// new PDF file in the current folder (the scratch folder).
+class PdfAnnouncementTest : public WindowTest {
  protected:
   void SetUp() override {
-    PrintingTest::SetUp();
     ToPdfFiles();
-    Application->OnException = [this](const Exception& error) { errors_.push_back(error.Message().Bytes()); };
-    Application->OnInformation = [this](const AnsiString& text) { information_.push_back(text.Bytes()); };
-    Application->Initialize();
-    window_ = std::make_unique<TForm1>();
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  }
-  void TearDown() override {
-    window_.reset();
-    Application->OnException = nullptr;
-    Application->OnInformation = nullptr;
-    PrintingTest::TearDown();
+    WindowTest::SetUp();
   }
   void ToPdfFiles() {
     SetPrintDestinationFactory([] { return std::make_unique<PdfFileDestination>(); });
   }
-  void Click() { QTest::mouseClick(window_->Button1, Qt::LeftButton); }
 
-  std::unique_ptr<TForm1> window_;
-  std::vector<std::string> errors_;
-  std::vector<std::string> information_;
+  std::shared_ptr<MemoryJobLog> jobs_;
 };
 
 TEST_F(PdfAnnouncementTest, TheFirstPdfFileIsAnnouncedOnceByNameAndLaterOnesGoBesideIt) {
   Click();
-  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  ASSERT_TRUE(shown_.empty()) << shown_.front();
   const QStringList first = scratch_.Files();
   ASSERT_EQ(first.size(), 1);
   ASSERT_EQ(information_.size(), 1u);
@@ -60,7 +43,7 @@ TEST_F(PdfAnnouncementTest, TheFirstPdfFileIsAnnouncedOnceByNameAndLaterOnesGoBe
 
   Click();
   Click();
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_TRUE(shown_.empty()) << shown_.front();
   EXPECT_EQ(information_.size(), 1u) << "later files are not announced";
   EXPECT_EQ(scratch_.Files().size(), 3) << "later files go to the same folder";
 }
@@ -78,7 +61,7 @@ TEST_F(PdfAnnouncementTest, PrintedAndFailedJobsAreNotAnnounced) {
   const QByteArray stamp = ReadFileBytes(QStringLiteral("Stamp.bmp"));
   QFile::remove(QStringLiteral("Stamp.bmp"));
   Click();
-  EXPECT_EQ(errors_, std::vector<std::string>{"Cannot open file Stamp.bmp"});
+  EXPECT_EQ(shown_, std::vector<std::string>{"Cannot open file Stamp.bmp"});
   EXPECT_TRUE(information_.empty());
   EXPECT_TRUE(scratch_.Files().isEmpty());
 
@@ -95,7 +78,7 @@ TEST_F(PdfAnnouncementTest, AFifoForAStampFailsTheClickAtOnceAndLeavesNoFile) {
   QFile::remove(QStringLiteral("Stamp.bmp"));
   ASSERT_EQ(::mkfifo("Stamp.bmp", 0600), 0);
   Click();
-  EXPECT_EQ(errors_, std::vector<std::string>{"Cannot open file Stamp.bmp"});
+  EXPECT_EQ(shown_, std::vector<std::string>{"Cannot open file Stamp.bmp"});
   EXPECT_FALSE(Printer()->Printing());
   EXPECT_EQ(scratch_.Files(), QStringList{});
   EXPECT_TRUE(information_.empty());
@@ -116,7 +99,7 @@ TEST_F(PdfAnnouncementTest, WithoutTheHookTheAnnouncementIsABoxThatNothingWaitsO
   EXPECT_EQ(boxes[0]->text().toStdString(), Announcement(scratch_.FilePath(scratch_.Files()[0])));
   EXPECT_FALSE(boxes[0]->isModal());
   boxes[0]->close();
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(shown_.empty());
 }
 
 }  // namespace

@@ -9,9 +9,14 @@
 #include "platform/Printer.h"
 
 void WindowTest::SetUp() {
-  Application->OnException = [this](const Exception& error) { shown_.push_back(ToUnicode(error.Message()).toStdString()); };
+  Application->OnException = [this](const Exception& error) {
+    shown_.push_back(ToUnicode(error.Message()).toStdString());
+    if (onShown_) onShown_(shown_.back());
+  };
+  Application->OnInformation = [this](const AnsiString& text) { information_.push_back(ToUnicode(text).toStdString()); };
   Application->Initialize();
   window_ = std::make_unique<TForm1>();
+  window_->InvoiceFile = invoiceFile_;
   window_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
 }
@@ -19,6 +24,7 @@ void WindowTest::SetUp() {
 void WindowTest::TearDown() {
   window_.reset();
   Application->OnException = nullptr;
+  Application->OnInformation = nullptr;
   Printer()->Abort();
   SetPrintDestinationFactory(nullptr);
 }

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +15,13 @@
 
 // The main window as start-up creates it, shown, in a scratch folder that holds the sample
 // stamp. Every error a click raises is caught by the application's hook and kept in shown_ as
-// UTF-8, so no test waits on a modal box. Jobs go wherever the printer sends them: a test that
-// wants them in memory calls PrintIntoMemory, one that wants a print server starts its own.
-// TearDown closes the window, aborts any job left open and restores the printer's own choice
-// of destination.
+// UTF-8, so no test waits on a modal box; onShown_, when set, runs on each one as it is shown
+// (where the user would have the box in front of them). What the window tells the user that
+// is not an error is kept in information_ the same way. A test whose window starts with an
+// invoice file sets invoiceFile_ before WindowTest::SetUp. Jobs go wherever the printer sends
+// them: a test that wants them in memory calls PrintIntoMemory, one that wants a print server
+// starts its own. TearDown closes the window, aborts any job left open and restores the
+// printer's own choice of destination.
 class WindowTest : public testing::Test {
  protected:
   void SetUp() override;
@@ -26,8 +30,11 @@ class WindowTest : public testing::Test {
   void Click();
 
   ScratchDirectory scratch_;
+  QString invoiceFile_;
   std::unique_ptr<TForm1> window_;
   std::vector<std::string> shown_;
+  std::function<void(const std::string&)> onShown_;
+  std::vector<std::string> information_;
 };
 
 // Answers the first message box that comes up while it lives: it looks for one on every turn
