@@ -26,6 +26,16 @@ bool LibcupsMapped() {
   return maps.readAll().contains("/libcups.so");
 }
 
+// The program itself needs no libcups to start: neither it nor any library it loads at start-up
+// depends on it.
+TEST(LibcupsLoadingTest, TheBuiltProgramDoesNotNeedLibcupsToStart) {
+  int exitCode = -1;
+  const std::string libraries = RunCommand(QStringLiteral("ldd"), {QStringLiteral(TAXPRINT_BINARY)}, &exitCode);
+  ASSERT_EQ(exitCode, 0) << libraries;
+  EXPECT_NE(libraries.find("libQt6Widgets"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libcups"), std::string::npos) << libraries;
+}
+
 // A fresh process of this test program starts the window and clicks once; libcups must be
 // mapped only from that click on.
 TEST(LibcupsLoadingTest, LibcupsIsMappedOnlyFromTheFirstJobToAQueue) {
