@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QMessageBox>
+#include <QTimer>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstdio>
@@ -77,7 +78,9 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 void TApplication::Initialize() {
   if (QApplication::instance() == nullptr) throw Exception("The application has no event loop");
   QApplication::setApplicationName(QStringLiteral("taxprint"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
+  // The icon's reader is a plugin that takes a few milliseconds to load; the window need not
+  // wait for it to appear, so the icon is set once the event loop turns.
+  QTimer::singleShot(0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico"))); });
 }
 
 void TApplication::Adopt(TForm* form) {
