@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
@@ -148,9 +150,17 @@ class DestinationChoice {
 int Print(const Command& command, std::FILE* out, std::FILE* err) {
   std::vector<InvoiceFile> files;
   bool fine = CheckAll(command.files, files, err);
-  if (!command.pdf.isEmpty() && QFileInfo::exists(command.pdf)) {
-    Say(err, QStringLiteral("taxprint: %1 exists already; a PDF file is never replaced").arg(command.pdf));
-    fine = false;
+  if (!command.pdf.isEmpty()) {
+    // Refused here, before any job: a taken name (a dangling link included) or a missing folder.
+    struct stat info {};
+    const QString folder = QFileInfo(command.pdf).path();
+    if (::lstat(QFile::encodeName(command.pdf).constData(), &info) == 0) {
+      Say(err, QStringLiteral("taxprint: %1 exists already; a PDF file is never replaced").arg(command.pdf));
+      fine = false;
+    } else if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      Say(err, QStringLiteral("taxprint: %1: there is no folder %2 to write it in").arg(command.pdf, folder));
+      fine = false;
+    }
   }
   if (!fine) {
     Say(err, QStringLiteral("taxprint: nothing was printed"));

@@ -8,7 +8,14 @@
 
 int main(int argc, char** argv) {
   QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    arguments << QFile::decodeName(argv[i]);
+    // A name that is not valid text would come back as another name: refused, not guessed at.
+    if (QFile::encodeName(arguments.back()) != QByteArray(argv[i])) {
+      std::fprintf(stderr, "taxprint: argument %d is not valid UTF-8 text; give the file a name in UTF-8\n", i);
+      return 1;
+    }
+  }
 
   if (WantsWindow(arguments)) {
     GuardedApplication application(argc, argv);

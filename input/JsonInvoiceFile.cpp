@@ -1,5 +1,8 @@
 #include "input/JsonInvoiceFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,12 +11,15 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSet>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "input/InvoiceChecks.h"
 #include "invoice/TextHelpers.h"
 #include "platform/Bitmap.h"
 #include "platform/Codepage.h"
+#include "platform/FileDescriptor.h"
 
 namespace {
 
@@ -285,6 +291,11 @@ QString TextOrIntegerAt(const QJsonObject& object, const QString& key, const QSt
   if (value.isUndefined()) return QString();
   if (value.isString()) return value.toString();
   if (!value.isDouble()) WrongType(Child(place, key), QStringLiteral("a text or a whole number"), value);
+  const double number = value.toDouble();
+  if (number != static_cast<double>(static_cast<long long>(number))) {
+    Refuse(Child(place, key), QStringLiteral("%1 is not a whole number; write a fraction as a text in quotes, such as \"%1\"")
+                                  .arg(QString::number(number)));
+  }
   return QString::fromStdString(DecimalText(CheckedAmount(Child(place, key), value.toDouble())).Bytes());
 }
 
@@ -432,8 +443,18 @@ InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, cons
 }
 
 InvoiceFile ReadJsonInvoiceFile(const QString& path) {
-  QFile source(path);
-  if (!source.open(QIODevice::ReadOnly)) Refuse(path, QStringLiteral("cannot open the file: %1").arg(source.errorString()));
+  // Opened without blocking, so that a FIFO or a device in the file's place is refused at once
+  // instead of waiting for a writer.
+  FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.Valid()) Refuse(path, QStringLiteral("cannot open the file: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    Refuse(path, QStringLiteral("cannot open the file: it is not a regular file"));
+  }
+  QFile source;
+  if (!source.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+    Refuse(path, QStringLiteral("cannot open the file: %1").arg(source.errorString()));
+  }
   if (source.size() > kMaxInvoiceFileBytes) {
     Refuse(path, QStringLiteral("the file is larger than %1 MiB").arg(kMaxInvoiceFileBytes / (1024 * 1024)));
   }

@@ -75,9 +75,15 @@ PdfFileDestination::PdfFileDestination(const QDir& directory, QString stem) : Pd
 }
 
 std::unique_ptr<PdfFileDestination> PdfFileDestination::NewFile(const QString& path) {
-  const QFileInfo info(path);
-  auto destination = std::make_unique<PdfFileDestination>(info.absoluteDir());
-  destination->exactName_ = info.fileName();
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) {
+    // A bare name is opened through the current folder's handle, whatever that folder's name.
+    auto destination = std::make_unique<PdfFileDestination>();
+    destination->exactName_ = path;
+    return destination;
+  }
+  auto destination = std::make_unique<PdfFileDestination>(QDir(slash == 0 ? QStringLiteral("/") : path.left(slash)));
+  destination->exactName_ = path.mid(slash + 1);
   return destination;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -21,7 +24,8 @@ struct Outcome {
 // real printer.
 class CommandLineTest : public testing::Test {
  protected:
-  Outcome Taxprint(const QStringList& arguments, const QString& cupsServer = QStringLiteral("/nonexistent/taxprint-no-server.sock")) {
+  Outcome Taxprint(const QStringList& arguments, const QString& cupsServer = QStringLiteral("/nonexistent/taxprint-no-server.sock"),
+                   const QString& program = QStringLiteral(TAXPRINT_BINARY)) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
@@ -33,7 +37,7 @@ class CommandLineTest : public testing::Test {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());  // or Qt warns on stderr
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(scratch_.Path());
-    process.start(QStringLiteral(TAXPRINT_BINARY), arguments);
+    process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(120000));
     Outcome run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -72,6 +76,44 @@ TEST_F(CommandLineTest, APdfFileIsNeverReplaced) {
   EXPECT_TRUE(Contains(run.err, "nothing was printed")) << run.err;
   EXPECT_EQ(ReadFileBytes(scratch_.FilePath(QStringLiteral("out.pdf"))), QByteArray("mine"));
   EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("out.pdf")});
+}
+
+TEST_F(CommandLineTest, APdfTargetThatCannotBeANewFileIsRefusedBeforeAnyJob) {
+  // A link to nowhere is a taken name too: writing through it would create a file elsewhere.
+  ASSERT_TRUE(QFile::link(scratch_.FilePath(QStringLiteral("nowhere/x.pdf")), scratch_.FilePath(QStringLiteral("link.pdf"))));
+  const Outcome linked = Taxprint({QStringLiteral("--print"), Example("sample.json"), QStringLiteral("--pdf"), QStringLiteral("link.pdf")});
+  EXPECT_EQ(linked.exitCode, 1) << linked.err;
+  EXPECT_TRUE(Contains(linked.err, "link.pdf exists already; a PDF file is never replaced")) << linked.err;
+  const Outcome nowhere = Taxprint({QStringLiteral("--print"), Example("sample.json"), QStringLiteral("--pdf"), QStringLiteral("missing/out.pdf")});
+  EXPECT_EQ(nowhere.exitCode, 1) << nowhere.err;
+  EXPECT_TRUE(Contains(nowhere.err, "missing/out.pdf: there is no folder missing to write it in")) << nowhere.err;
+  EXPECT_TRUE(Contains(nowhere.err, "nothing was printed")) << nowhere.err;
+  EXPECT_FALSE(QFileInfo::exists(scratch_.FilePath(QStringLiteral("nowhere"))));
+  EXPECT_FALSE(QFileInfo::exists(scratch_.FilePath(QStringLiteral("missing"))));
+}
+
+// Names in another encoding than UTF-8 (a folder or file named in code page 949).
+TEST_F(CommandLineTest, NamesThatAreNotUtf8AreRefusedOrWorkedThroughTheirHandle) {
+  const QByteArray folder = QFile::encodeName(scratch_.Path()) + "/\xC7\xD1";
+  ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+  // A bare PDF name in such a folder is written through the folder's handle.
+  const Outcome inside = Taxprint({QStringLiteral("-c"), QStringLiteral("cd \"$(printf '\\307\\321')\" && exec \"$0\" --print \"$1\" --pdf out.pdf"),
+                                   QStringLiteral(TAXPRINT_BINARY), Example("sample.json")},
+                                  QStringLiteral("/nonexistent/taxprint-no-server.sock"), QStringLiteral("/bin/sh"));
+  EXPECT_EQ(inside.exitCode, 0) << inside.err;
+  EXPECT_EQ(::access((folder + "/out.pdf").constData(), F_OK), 0);
+  // A file name that is not UTF-8 cannot be carried as text: refused, not turned into another name.
+  const Outcome named = Taxprint({QStringLiteral("-c"), QStringLiteral("exec \"$0\" --print \"$1\" --pdf \"$(printf 'x\\307\\321.pdf')\""),
+                                  QStringLiteral(TAXPRINT_BINARY), Example("sample.json")},
+                                 QStringLiteral("/nonexistent/taxprint-no-server.sock"), QStringLiteral("/bin/sh"));
+  EXPECT_EQ(named.exitCode, 1) << named.err;
+  EXPECT_TRUE(Contains(named.err, "argument 4 is not valid UTF-8 text")) << named.err;
+  const QByteArray here = QFile::encodeName(scratch_.Path());
+  EXPECT_NE(::access((here + "/x\xC7\xD1.pdf").constData(), F_OK), 0);
+  EXPECT_NE(::access((here + "/x\xEF\xBF\xBD\xEF\xBF\xBD.pdf").constData(), F_OK), 0);
+  // The scratch folder's own clean-up cannot name what is not text.
+  ::unlink((folder + "/out.pdf").constData());
+  ::rmdir(folder.constData());
 }
 
 TEST_F(CommandLineTest, EveryFileIsCheckedBeforeAnyJobStarts) {

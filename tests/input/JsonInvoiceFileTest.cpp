@@ -1,6 +1,7 @@
 #include "input/JsonInvoiceFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,8 @@ TEST(JsonInvoiceFileTest, EachFaultRefusesTheFileAndNamesItsPlace) {
       {"a grouped unit price", R"({"supply": 5, "items": [{"supply": 5, "unit_price": "1,000"}]})",
        "bad.json: items[0].unit_price: \"1,000\" is not a plain number"},
       {"a fractional amount", R"({"supply": 100.5})", "bad.json: supply: 100.5 is not a whole number of won"},
+      {"a fractional unit price as a number", R"({"supply": 1, "items": [{"supply": 1, "unit_price": 12.5}]})",
+       "bad.json: items[0].unit_price: 12.5 is not a whole number; write a fraction as a text in quotes, such as \"12.5\""},
       {"an amount beyond 32 bits", R"({"supply": 1, "tax": 2147483648})",
        "bad.json: tax: 2147483648 is outside the amounts the form holds (-2147483648 to 2147483647)"},
       {"a total that is not supply + tax", R"({"supply": 100000, "total": 110001})",
@@ -102,6 +105,18 @@ TEST(JsonInvoiceFileTest, TheFileItselfAndItsStampAreChecked) {
     ADD_FAILURE() << "a missing file is read";
   } catch (const EInvoiceFile& refusal) {
     EXPECT_EQ(ToUnicode(refusal.Message()).left(36), QStringLiteral("missing.json: cannot open the file: "));
+  }
+
+  // Only a regular file is read: a FIFO in the file's place is refused at once, not waited on.
+  ASSERT_EQ(::mkfifo("pipe.json", 0600), 0);
+  QDir().mkdir(QStringLiteral("folder.json"));
+  for (const char* notAFile : {"pipe.json", "folder.json"}) {
+    try {
+      ReadJsonInvoiceFile(QString::fromLatin1(notAFile));
+      ADD_FAILURE() << notAFile << " is read";
+    } catch (const EInvoiceFile& refusal) {
+      EXPECT_EQ(ToUnicode(refusal.Message()), QString::fromLatin1(notAFile) + QStringLiteral(": cannot open the file: it is not a regular file"));
+    }
   }
 
   WriteFileBytes(QStringLiteral("seal.bmp"), QByteArray(100, 'x'));
