@@ -11,17 +11,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 
 #include "app/PrintCommand.h"
+#include "bench/ReplayFloor.h"
 #include "input/JsonInvoiceFile.h"
-#include "platform/Codepage.h"
-#include "platform/Fonts.h"
 #include "platform/MemoryDestination.h"
 #include "platform/PdfFileDestination.h"
 #include "platform/Printer.h"
@@ -65,80 +62,25 @@ void ManyInvoicesToPdf(benchmark::State& state) {
 }
 BENCHMARK(ManyInvoicesToPdf)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The floor: each operation of one sheet already in Qt's terms.
-struct ReadyOp {
-  DeviceOp::Kind kind;
-  QLine line;
-  QRect rect;
-  QPen pen;
-  QFont font;
-  QString text;
-  QPoint baseline;
-  QImage image;
-};
-
-std::vector<ReadyOp> RecordOneSheet() {
+// The floor: one sheet of the job, recorded once, in Qt's terms.
+ReadyPage RecordOneSheet() {
   QTemporaryDir folder;
   const QString path = WriteInvoiceFile(QDir(folder.path()), 1);
   const auto jobs = PrintIntoMemory();
   PrintInvoices(ReadJsonInvoiceFile(path));
   SetPrintDestinationFactory(nullptr);
-  std::vector<ReadyOp> ops;
-  for (const DeviceOp& op : jobs->back().pages.at(0).ops) {
-    ReadyOp r{op.kind, QLine(op.from, op.to), {}, {}, {}, {}, {}, op.image};
-    r.pen = QPen(QColor(op.pen.Color.red, op.pen.Color.green, op.pen.Color.blue), op.pen.Width, Qt::SolidLine, Qt::RoundCap,
-                 Qt::RoundJoin);
-    if (op.kind == DeviceOp::Kind::Ellipse) r.rect = QRect(op.from, op.to - QPoint(1, 1));
-    if (op.kind == DeviceOp::Kind::Text) {
-      r.rect = op.cell;
-      r.font = DeviceFont(op.font);
-      r.text = ToUnicode(op.text);
-      r.baseline = QPoint(op.cell.left(), op.cell.top() + op.ascent);
-      r.pen = QPen(QColor(op.font.Color.red, op.font.Color.green, op.font.Color.blue));
-    }
-    ops.push_back(std::move(r));
-  }
-  return ops;
+  return ReadyOps(jobs->back().pages.at(0));
 }
 
 void ReplayFloor(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const std::vector<ReadyOp> sheet = RecordOneSheet();
+  const ReadyPage sheet = RecordOneSheet();
   QTemporaryDir folder;
   const QString pdf = folder.filePath(QStringLiteral("floor.pdf"));
   for (auto _ : state) {
     {
-      QPdfWriter writer(pdf);
-      writer.setResolution(600);
-      writer.setPageSize(QPageSize(QPageSize::A4));
-      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-      QPainter painter(&writer);
-      for (int page = 0; page < count; ++page) {
-        if (page > 0) writer.newPage();
-        for (const ReadyOp& op : sheet) {
-          switch (op.kind) {
-            case DeviceOp::Kind::Line:
-              painter.setPen(op.pen);
-              painter.drawLine(op.line);
-              break;
-            case DeviceOp::Kind::Ellipse:
-              painter.setPen(op.pen);
-              painter.setBrush(Qt::white);
-              painter.drawEllipse(op.rect);
-              painter.setBrush(Qt::NoBrush);
-              break;
-            case DeviceOp::Kind::Text:
-              painter.fillRect(op.rect, Qt::white);
-              painter.setFont(op.font);
-              painter.setPen(op.pen);
-              painter.drawText(op.baseline, op.text);
-              break;
-            case DeviceOp::Kind::Image:
-              painter.drawImage(op.line.p1(), op.image);
-              break;
-          }
-        }
-      }
+      FloorPdf floor(pdf);
+      for (int page = 0; page < count; ++page) floor.Paint(sheet);
     }
     QFile::remove(pdf);
   }

@@ -14,13 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include "app/PrintCommand.h"
-#include "platform/Codepage.h"
-#include "platform/Fonts.h"
+#include "bench/ReplayFloor.h"
 #include "platform/MemoryDestination.h"
 #include "platform/PdfStream.h"
 #include "platform/Printer.h"
@@ -75,87 +72,26 @@ void PrintCommandToPdf(benchmark::State& state) {
 }
 BENCHMARK(PrintCommandToPdf)->Unit(benchmark::kMillisecond);
 
-// The floor: each operation already in Qt's terms.
-struct ReadyOp {
-  DeviceOp::Kind kind;
-  QLine line;
-  QRect rect;
-  QPen pen;
-  QFont font;
-  QString text;
-  QPoint baseline;
-  QImage image;
-};
-
-std::vector<std::vector<ReadyOp>> RecordSampleJob() {
+std::vector<ReadyPage> RecordSampleJob() {
   StampFolder folder;
   const auto jobs = PrintIntoMemory();
   PrintSampleInvoice();
   SetPrintDestinationFactory(nullptr);
-  std::vector<std::vector<ReadyOp>> pages;
-  for (const PageRecord& page : jobs->back().pages) {
-    std::vector<ReadyOp> ops;
-    for (const DeviceOp& op : page.ops) {
-      ReadyOp r{op.kind, QLine(op.from, op.to), {}, {}, {}, {}, {}, op.image};
-      const QColor pen(op.pen.Color.red, op.pen.Color.green, op.pen.Color.blue);
-      r.pen = QPen(pen, op.pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-      if (op.kind == DeviceOp::Kind::Ellipse) r.rect = QRect(op.from, op.to - QPoint(1, 1));
-      if (op.kind == DeviceOp::Kind::Text) {
-        r.rect = op.cell;
-        r.font = DeviceFont(op.font);
-        r.text = ToUnicode(op.text);
-        r.baseline = QPoint(op.cell.left(), op.cell.top() + op.ascent);
-        r.pen = QPen(QColor(op.font.Color.red, op.font.Color.green, op.font.Color.blue));
-      }
-      ops.push_back(std::move(r));
-    }
-    pages.push_back(std::move(ops));
-  }
-  return pages;
+  return ReadyPages(jobs->back().pages);
 }
 
 // The floor's one job: the recorded pages painted into a PDF in memory.
-QByteArray ReplayPages(const std::vector<std::vector<ReadyOp>>& pages) {
+QByteArray ReplayPages(const std::vector<ReadyPage>& pages) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setResolution(600);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter painter(&writer);
-  painter.setRenderHint(QPainter::LosslessImageRendering, true);
-  for (std::size_t p = 0; p < pages.size(); ++p) {
-    if (p > 0) writer.newPage();
-    for (const ReadyOp& op : pages[p]) {
-      switch (op.kind) {
-        case DeviceOp::Kind::Line:
-          painter.setPen(op.pen);
-          painter.drawLine(op.line);
-          break;
-        case DeviceOp::Kind::Ellipse:
-          painter.setPen(op.pen);
-          painter.setBrush(Qt::white);
-          painter.drawEllipse(op.rect);
-          painter.setBrush(Qt::NoBrush);
-          break;
-        case DeviceOp::Kind::Text:
-          painter.fillRect(op.rect, Qt::white);
-          painter.setFont(op.font);
-          painter.setPen(op.pen);
-          painter.drawText(op.baseline, op.text);
-          break;
-        case DeviceOp::Kind::Image:
-          painter.drawImage(op.line.p1(), op.image);
-          break;
-      }
-    }
-  }
-  painter.end();
+  FloorPdf pdf(&buffer);
+  for (const ReadyPage& page : pages) pdf.Paint(page);
+  pdf.End();
   return buffer.data();
 }
 
 void ReplayOntoQPainter(benchmark::State& state) {
-  const std::vector<std::vector<ReadyOp>> pages = RecordSampleJob();
+  const std::vector<ReadyPage> pages = RecordSampleJob();
   QByteArray pdf;
   for (auto _ : state) {
     pdf = ReplayPages(pages);
@@ -171,7 +107,7 @@ __attribute__((noinline)) void TimedJob(QByteArray* pdf) {
   PrintSampleInvoice();
   benchmark::DoNotOptimize(pdf->data());
 }
-__attribute__((noinline)) QByteArray TimedFloor(const std::vector<std::vector<ReadyOp>>& pages) {
+__attribute__((noinline)) QByteArray TimedFloor(const std::vector<ReadyPage>& pages) {
   return ReplayPages(pages);
 }
 
@@ -211,7 +147,7 @@ double Median(std::vector<double> values) {
 
 // The job and its floor one after the other in every iteration, in one process.
 void JobAgainstItsFloor(benchmark::State& state) {
-  const std::vector<std::vector<ReadyOp>> pages = RecordSampleJob();
+  const std::vector<ReadyPage> pages = RecordSampleJob();
   StampFolder folder;
   QByteArray jobPdf;
   QByteArray floorPdf;

@@ -11,20 +11,15 @@
 #include "platform/PdfFileDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/BadStamps.h"
+#include "tests/support/Errors.h"
 #include "tests/support/PageQueries.h"
 
 namespace {
 
 using PrintCommandTest = PrintingTest;
 
-std::string CommandError() {
-  try {
-    PrintSampleInvoice();
-  } catch (const Exception& error) {
-    return error.Message().Bytes();
-  }
-  return "";
-}
+// The message of the toolkit's error the print command threw, or "".
+std::string CommandError() { return ThrownMessage<Exception>([] { PrintSampleInvoice(); }, ""); }
 
 TEST_F(PrintCommandTest, OneJobOfTwoIdenticalSheets) {
   PrintSampleInvoice();

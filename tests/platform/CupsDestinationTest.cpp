@@ -9,25 +9,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <functional>
 
 #include "app/PrintCommand.h"
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
 #include "platform/Printer.h"
+#include "tests/support/Errors.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
-
-std::string PrinterError(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const EPrinter& error) {
-    return error.Message().Bytes();
-  }
-  return "(no error)";
-}
 
 void PrintTwoPages() {
   TPrinter* printer = Printer();
@@ -177,12 +168,7 @@ TEST(CupsDestinationTest, ANamedDestinationThatDoesNotExistIsAnErrorNamingIt) {
       WriteFileBytes(lpoptions, "Dest InvoiceQueue media=A4\nDefault nosuch\n");
       ::setenv("HOME", QFile::encodeName(scratch.FilePath(QStringLiteral("home"))).constData(), 1);
     }
-    std::string shown;
-    try {
-      Printer()->BeginDoc();
-    } catch (const EPrinter& error) {
-      shown = error.Message().Bytes();
-    }
+    const std::string shown = ThrownMessage<EPrinter>([] { Printer()->BeginDoc(); }, "");
     if (c.variable != nullptr) ::unsetenv(c.variable);
     ::setenv("HOME", home.constData(), 1);
     EXPECT_EQ(shown, c.shown);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "tests/support/Errors.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -127,15 +128,6 @@ class StagedFileSystem {
   std::vector<Step> asked_;
 };
 
-std::string EPrinterMessage(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EPrinter& error) {
-    return error.Message().Bytes();
-  }
-  return "";
-}
-
 // Whatever the file system lacks, the document arrives whole under a free name beside a file
 // that is never touched, with an ordinary new file's permissions and no temporary file left.
 TEST(PdfFileDestinationTest, FileSystemsWithoutUnnamedFilesOrHardLinksStillGetTheFile) {
@@ -189,7 +181,7 @@ TEST(PdfFileDestinationTest, AFailedOrAbandonedJobLeavesNothingWhateverTheFileSy
     destination.Open();
     destination.AddPage(PageWithALine());
     EXPECT_EQ(scratch.Files().size(), unnamed ? 0 : 1) << what << ": the temporary file while the job runs";
-    EXPECT_EQ(EPrinterMessage([&] { destination.Finish(); }),
+    EXPECT_EQ(PrinterError([&] { destination.Finish(); }),
               "Cannot write the PDF file " + scratch.FilePath(QStringLiteral("invoice.pdf")).toStdString() +
                   ": No space left on device")
         << what;
@@ -239,7 +231,7 @@ TEST(PdfFileDestinationTest, ANewFileJobRefusesATakenNameAndLeavesThatFileAlone)
   const std::string refused = "The file " + path.toStdString() + " already exists; it is not replaced.";
   WriteFileBytes(path, "keep me");
   const auto early = PdfFileDestination::NewFile(path);
-  EXPECT_EQ(EPrinterMessage([&] { early->Open(); }), refused);
+  EXPECT_EQ(PrinterError([&] { early->Open(); }), refused);
   EXPECT_EQ(ReadFileBytes(path), QByteArray("keep me"));
   EXPECT_EQ(scratch.Files(), QStringList{QStringLiteral("invoice.pdf")});
 
@@ -248,7 +240,7 @@ TEST(PdfFileDestinationTest, ANewFileJobRefusesATakenNameAndLeavesThatFileAlone)
   late->Open();
   late->AddPage(PageWithALine());
   WriteFileBytes(path, "taken meanwhile");
-  EXPECT_EQ(EPrinterMessage([&] { late->Finish(); }), refused);
+  EXPECT_EQ(PrinterError([&] { late->Finish(); }), refused);
   EXPECT_EQ(ReadFileBytes(path), QByteArray("taken meanwhile"));
   EXPECT_EQ(scratch.Files(), QStringList{QStringLiteral("invoice.pdf")});
 

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "platform/Exceptions.h"
+#include "tests/support/Errors.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -29,15 +30,6 @@ PageRecord HeavyPage() {
   }
   page.ops.push_back(image);
   return page;
-}
-
-std::string PrinterError(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const EPrinter& error) {
-    return error.Message().Bytes();
-  }
-  return "no error";
 }
 
 TEST(PdfStreamTest, AnOutputThatCannotBeWrittenFailsTheFirstPage) {

@@ -10,6 +10,7 @@
 #include "platform/Exceptions.h"
 #include "platform/MemoryDestination.h"
 #include "platform/PagePainter.h"
+#include "tests/support/Errors.h"
 #include "tests/support/PageQueries.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
@@ -22,16 +23,6 @@ class PrinterTest : public testing::Test {
   void TearDown() override {
     Printer()->Abort();
     SetPrintDestinationFactory(nullptr);
-  }
-
-  template <typename Fn>
-  static std::string PrinterError(Fn fn) {
-    try {
-      fn();
-    } catch (const EPrinter& error) {
-      return error.Message().Bytes();
-    }
-    return "no error";
   }
 
   std::shared_ptr<MemoryJobLog> jobs_;

@@ -1,0 +1,25 @@
+// What a call threw, as the text a test compares: the message of the toolkit's error.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "platform/Exceptions.h"
+
+// Runs the call and gives the message bytes of the `Error` it threw, or `none` when it threw
+// nothing; any other exception passes through.
+template <typename Error, typename Call>
+std::string ThrownMessage(Call&& call, const std::string& none) {
+  try {
+    std::forward<Call>(call)();
+  } catch (const Error& error) {
+    return error.Message().Bytes();
+  }
+  return none;
+}
+
+// The message of the EPrinter a call threw, or "(no error)".
+template <typename Call>
+std::string PrinterError(Call&& call) {
+  return ThrownMessage<EPrinter>(std::forward<Call>(call), "(no error)");
+}
