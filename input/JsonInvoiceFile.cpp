@@ -40,7 +40,7 @@ constexpr PartyKey kPartyKeys[] = {
 constexpr const char* kFileKeys[] = {"stamp", "invoices"};
 constexpr const char* kInvoiceKeys[] = {"serial", "date",  "supplier", "buyer",           "supply",
                                         "tax",    "total", "receipt",  "show_unit_price", "items"};
-constexpr const char* kItemKeys[] = {"date", "name", "spec", "quantity", "unit_price", "supply", "tax", "note"};
+constexpr const char* kItemKeys[] = {"date", "name", "standard", "quantity", "unit_price", "supply", "tax", "note"};
 
 template <std::size_t N>
 QStringList Keys(const char* const (&keys)[N]) {
@@ -315,7 +315,7 @@ void ReadItem(const QJsonObject& item, const QString& place, int row, TaxPrint& 
   CheckKeys(item, place, Keys(kItemKeys));
   record.ItemDate[row] = CheckedDate(Child(place, QStringLiteral("date")), StringAt(item, QStringLiteral("date"), place));
   record.ItemName[row] = CheckedText(Child(place, QStringLiteral("name")), StringAt(item, QStringLiteral("name"), place));
-  record.ItemSpec[row] = CheckedText(Child(place, QStringLiteral("spec")), StringAt(item, QStringLiteral("spec"), place));
+  record.ItemSpec[row] = CheckedText(Child(place, QStringLiteral("standard")), StringAt(item, QStringLiteral("standard"), place));
   record.ItemQty[row] = CheckedText(Child(place, QStringLiteral("quantity")),
                                     TextOrIntegerAt(item, QStringLiteral("quantity"), place));
   record.ItemUnitPrice[row] = CheckedUnitPrice(Child(place, QStringLiteral("unit_price")),

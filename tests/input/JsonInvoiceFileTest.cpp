@@ -132,7 +132,7 @@ TEST(JsonInvoiceFileTest, AnInvoiceFillsEveryFieldOfItsRecord) {
                   "address": "주소", "business_type": "업태", "business_item": "업종"},
      "buyer": {"name": "받는자"},
      "supply": -15,
-     "items": [{"date": "2024-02-29", "name": "품목", "spec": "규격", "quantity": 3, "unit_price": "12.5",
+     "items": [{"date": "2024-02-29", "name": "품목", "standard": "규격", "quantity": 3, "unit_price": "12.5",
                 "supply": -15, "tax": -1, "note": "비고"}]},
     {"supply": 100000, "tax": 7},
     {"supply": 100000, "tax": 10000, "total": 110000}]})",
