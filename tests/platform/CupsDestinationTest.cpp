@@ -31,6 +31,16 @@ void PrintTwoPages() {
   printer->EndDoc();
 }
 
+// The private server's queue, looked up as a job's destination is; null (with the reason
+// reported) when it is not found.
+std::unique_ptr<CupsDestination> FindTheQueue() {
+  CupsDestination::Found found = CupsDestination::Found::NoServer;
+  AnsiString error;
+  std::unique_ptr<CupsDestination> queue = CupsDestination::Find(QString::fromLatin1(PrivateCupsServer::kQueue), &found, &error);
+  EXPECT_EQ(found, CupsDestination::Found::Yes) << error.Bytes();
+  return found == CupsDestination::Found::Yes ? std::move(queue) : nullptr;
+}
+
 TEST(CupsDestinationTest, ANamedServerThatDoesNotExistIsAnErrorNamingIt) {
   // The test programs point CUPS_SERVER at a socket that cannot exist.
   try {
@@ -134,10 +144,8 @@ TEST(CupsDestinationTest, AFailedPrintLeavesNoJobInTheQueue) {
 TEST(CupsDestinationDeathTest, CallsBeforeOpenStopTheProgram) {
   PrivateCupsServer server;
   ASSERT_TRUE(server.Running());
-  CupsDestination::Found found = CupsDestination::Found::NoServer;
-  AnsiString error;
-  std::unique_ptr<CupsDestination> queue = CupsDestination::Find(QString::fromLatin1(PrivateCupsServer::kQueue), &found, &error);
-  ASSERT_EQ(found, CupsDestination::Found::Yes) << error.Bytes();
+  std::unique_ptr<CupsDestination> queue = FindTheQueue();
+  ASSERT_NE(queue, nullptr);
   EXPECT_DEATH(queue->AddPage(PageRecord{}), "broken precondition: open_");
   EXPECT_DEATH(queue->Finish(), "broken precondition: open_");
   EXPECT_DEATH(queue->Describe(), "broken precondition: open_");
@@ -288,10 +296,8 @@ TEST(CupsDestinationTest, AnAbortDuringTheSubmissionLeavesNoJob) {
   const ShortPrintServerBound bound(1000);
   PrivateCupsServer server;
   ASSERT_TRUE(server.Running());
-  CupsDestination::Found found = CupsDestination::Found::NoServer;
-  AnsiString error;
-  std::unique_ptr<CupsDestination> queue = CupsDestination::Find(QString::fromLatin1(PrivateCupsServer::kQueue), &found, &error);
-  ASSERT_EQ(found, CupsDestination::Found::Yes) << error.Bytes();
+  std::unique_ptr<CupsDestination> queue = FindTheQueue();
+  ASSERT_NE(queue, nullptr);
   PageRecord page;
   page.paper = queue->Open();
   queue->AddPage(page);
