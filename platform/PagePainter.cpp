@@ -1,6 +1,7 @@
 #include "platform/PagePainter.h"
 
 #include <QPen>
+#include <optional>
 
 #include "platform/Fonts.h"
 
@@ -8,14 +9,52 @@ namespace {
 
 QColor ToQColor(TColor color) { return QColor(color.red, color.green, color.blue); }
 
-void PaintOp(QPainter& painter, const DeviceOp& op) {
+// The painter's pen and font as the page's operations leave them. A page sets the same few
+// pens and fonts hundreds of times over, so each is built and handed to the painter only when
+// it differs from the one in force.
+class PaintState {
+ public:
+  explicit PaintState(QPainter& painter) : painter_(painter) {}
+
+  // Rules are drawn with round ends so that joined rules meet without a notch.
+  void UseRulePen(const TPen& pen) { UsePen(PenKey{pen.Color, pen.Width, true}); }
+  void UseOutlinePen(const TPen& pen) { UsePen(PenKey{pen.Color, pen.Width, false}); }
+  void UseTextColour(TColor colour) { UsePen(PenKey{colour, 1, false}); }
+
+  void UseFont(const TFont& font) {
+    if (font_ && font_->Size == font.Size && font_->Name == font.Name) return;
+    painter_.setFont(DeviceFont(font));
+    font_ = font;
+  }
+
+ private:
+  struct PenKey {
+    TColor colour;
+    int width;
+    bool round;
+    friend bool operator==(const PenKey&, const PenKey&) = default;
+  };
+
+  void UsePen(const PenKey& key) {
+    if (pen_ == key) return;
+    painter_.setPen(key.round ? QPen(ToQColor(key.colour), key.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+                              : QPen(ToQColor(key.colour), key.width));
+    pen_ = key;
+  }
+
+  QPainter& painter_;
+  std::optional<PenKey> pen_;
+  std::optional<TFont> font_;
+};
+
+void PaintOp(QPainter& painter, PaintState& state, const DeviceOp& op) {
   switch (op.kind) {
     case DeviceOp::Kind::Line:
-      painter.setPen(QPen(ToQColor(op.pen.Color), op.pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      state.UseRulePen(op.pen);
       painter.drawLine(op.from, op.to);
       break;
     case DeviceOp::Kind::Ellipse:
-      painter.setPen(QPen(ToQColor(op.pen.Color), op.pen.Width));
+      state.UseOutlinePen(op.pen);
       painter.setBrush(ToQColor(op.brush.Color));
       // The bounding box excludes its right and bottom edges.
       painter.drawEllipse(QRect(op.from, op.to - QPoint(1, 1)));
@@ -23,8 +62,8 @@ void PaintOp(QPainter& painter, const DeviceOp& op) {
       break;
     case DeviceOp::Kind::Text:
       painter.fillRect(op.cell, ToQColor(op.brush.Color));
-      painter.setFont(DeviceFont(op.font));
-      painter.setPen(ToQColor(op.font.Color));
+      state.UseFont(op.font);
+      state.UseTextColour(op.font.Color);
       painter.drawText(QPoint(op.cell.left(), op.cell.top() + op.ascent), op.unicode);
       break;
     case DeviceOp::Kind::Image:
@@ -38,7 +77,8 @@ void PaintOp(QPainter& painter, const DeviceOp& op) {
 void PaintPage(QPainter& painter, const PageRecord& page) {
   painter.save();
   painter.translate(page.paper.printableOrigin);
-  for (const DeviceOp& op : page.ops) PaintOp(painter, op);
+  PaintState state(painter);
+  for (const DeviceOp& op : page.ops) PaintOp(painter, state, op);
   painter.restore();
 }
 

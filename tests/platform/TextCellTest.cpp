@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 #include "app/PrintCommand.h"
@@ -121,6 +122,64 @@ TEST_F(TextCellTest, TheGlyphsAreDrawnInsideTheirCell) {
     EXPECT_EQ(image.pixelColor(op.cell.topLeft()), kWhite) << face;
     EXPECT_EQ(image.pixelColor(op.cell.left() - 1, op.cell.top()), QColor(0, 0, 255)) << face;
     EXPECT_EQ(image.pixelColor(op.cell.left(), op.cell.bottom() + 1), QColor(0, 0, 255)) << face;
+  }
+}
+
+TEST_F(TextCellTest, EachTextIsPaintedInItsOwnSizeAndColourWhateverCameBefore) {
+  // One text after another on one page, each changing one thing from the text before it: its
+  // glyphs fill most of its own cell's height and end where the cell ends, in its own colour.
+  struct Case {
+    const char* face;
+    int size;
+    TColor colour;
+  };
+  const Case cases[] = {
+      {"돋움체", 14, clBlack}, {"돋움체", 5, clBlack}, {"돋움체", 14, clBlack}, {"돋움체", 14, clRed},
+      {"명조체", 14, clRed},   {"돋움체", 14, clNavy}, {"돋움체", 8, clNavy},
+  };
+  PageRecord page;
+  page.paper = PaperGeometry{QSize(1000, 1800), QPoint(0, 0)};
+  int top = 60;
+  for (const Case& c : cases) {
+    DeviceOp op;
+    op.kind = Kind::Text;
+    op.font = TFont{Cp949(c.face), c.size, c.colour};
+    op.unicode = QStringLiteral(u"공급 인");
+    const TextCell cell = MeasureText(op.font, op.unicode, QPoint(40, top));
+    op.cell = cell.cell;
+    op.ascent = cell.ascent;
+    page.ops.push_back(op);
+    top += 150 + 40;
+  }
+  const QImage image = RenderRegion(page, QRect(QPoint(0, 0), page.paper.paperPixels));
+  for (std::size_t i = 0; i < page.ops.size(); ++i) {
+    const DeviceOp& op = page.ops[i];
+    const QColor colour(op.font.Color.red, op.font.Color.green, op.font.Color.blue);
+    int inkTop = -1;
+    int inkBottom = -1;
+    int inkLeft = image.width();
+    int inkRight = -1;
+    int inkOfItsColour = 0;
+    // A band wider than the cell, short of the texts above and below.
+    for (int y = op.cell.top() - 35; y <= op.cell.bottom() + 35; ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c == kWhite) continue;
+        if (inkTop < 0) inkTop = y;
+        inkBottom = y;
+        inkLeft = std::min(inkLeft, x);
+        inkRight = std::max(inkRight, x);
+        inkOfItsColour += c == colour;
+      }
+    }
+    const int inkHeight = inkBottom - inkTop + 1;
+    EXPECT_GE(inkHeight, op.cell.height() * 6 / 10) << "text " << i << " drawn too small";
+    EXPECT_LE(inkHeight, op.cell.height()) << "text " << i << " drawn too large";
+    EXPECT_GT(inkOfItsColour, 20) << "text " << i << " not in its own colour";
+    // Drawn in the face it was measured in, the glyphs end where its cell ends.
+    EXPECT_GE(inkLeft, op.cell.left()) << "text " << i;
+    EXPECT_GE(op.cell.right(), inkRight) << "text " << i << " drawn wider than measured";
+    EXPECT_LE(op.cell.right() - inkRight, op.cell.height() / 4) << "text " << i << " drawn narrower than measured";
   }
 }
 
