@@ -1,11 +1,12 @@
 #include "platform/Fonts.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/Codepage.h"
 #include "platform/PageRecord.h"
@@ -42,6 +43,14 @@ QFont ResolveFont(const TFont& font) {
   return qfont;
 }
 
+// Qt's own string hash is slow on some machines; the texts are short and the table small.
+struct TextHash {
+  std::size_t operator()(const QString& text) const noexcept {
+    return std::hash<std::u16string_view>()(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                                static_cast<std::size_t>(text.size())));
+  }
+};
+
 // The few fonts the form uses, resolved once: finding a face and its metrics costs more than
 // measuring or drawing a caption. Kept for the life of the process and never destroyed, so
 // that nothing of Qt's outlives the application object at exit. Used on the window thread only.
@@ -51,19 +60,24 @@ struct ResolvedFont {
   QFont font;
   QFontMetricsF metrics;
   // Widths of texts measured before: every copy of the form writes the same captions.
-  QHash<QString, qreal> widths;
+  std::unordered_map<QString, qreal, TextHash> widths;
+
+  bool Resolves(const TFont& font) const { return size == font.Size && name == font.Name.Bytes(); }
 };
 
-constexpr qsizetype kMaxRememberedWidths = 4096;
+constexpr std::size_t kMaxRememberedWidths = 4096;
 
 ResolvedFont& Resolved(const TFont& font) {
   static auto* const cache = new std::deque<ResolvedFont>();
+  // Texts come in runs of one font, so the last one found is asked for first.
+  static ResolvedFont* last = nullptr;
+  if (last != nullptr && last->Resolves(font)) return *last;
   for (ResolvedFont& entry : *cache) {
-    if (entry.size == font.Size && entry.name == font.Name.Bytes()) return entry;
+    if (entry.Resolves(font)) return *(last = &entry);
   }
   const QFont qfont = ResolveFont(font);
   cache->push_back(ResolvedFont{font.Name.Bytes(), font.Size, qfont, QFontMetricsF(qfont), {}});
-  return cache->back();
+  return *(last = &cache->back());
 }
 
 }  // namespace
@@ -79,12 +93,12 @@ QFont DeviceFont(const TFont& font) { return Resolved(font).font; }
 TextCell MeasureText(const TFont& font, const QString& text, QPoint topLeft) {
   ResolvedFont& resolved = Resolved(font);
   const QFontMetricsF& metrics = resolved.metrics;
-  auto known = resolved.widths.constFind(text);
-  if (known == resolved.widths.constEnd()) {
+  auto known = resolved.widths.find(text);
+  if (known == resolved.widths.end()) {
     if (resolved.widths.size() >= kMaxRememberedWidths) resolved.widths.clear();
-    known = resolved.widths.insert(text, metrics.horizontalAdvance(text));
+    known = resolved.widths.emplace(text, metrics.horizontalAdvance(text)).first;
   }
   const int height = TextCellHeight(font.Size);
-  const int width = static_cast<int>(std::lround(*known));
+  const int width = static_cast<int>(std::lround(known->second));
   return TextCell{QRect(topLeft, QSize(width, height)), BaselineOffset(height)};
 }
