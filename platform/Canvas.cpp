@@ -72,23 +72,26 @@ DeviceContext* TCanvas::Handle() {
   return deviceContext_.get();
 }
 
-void TCanvas::OpenJob(PaperGeometry paper) {
-  deviceContext_ = std::make_unique<DeviceContext>();
+void TCanvas::StartPage(PaperGeometry paper) {
   page_ = PageRecord();
   page_.paper = paper;
+  // Pages of a form are alike: room for as many operations as the last page took spares the
+  // record growing step by step.
+  page_.ops.reserve(lastPageOps_);
   penPos_ = QPoint();
+}
+
+void TCanvas::OpenJob(PaperGeometry paper) {
+  deviceContext_ = std::make_unique<DeviceContext>();
+  StartPage(paper);
   pageOpen_ = true;
 }
 
-void TCanvas::NextPage() {
-  const PaperGeometry paper = page_.paper;
-  page_ = PageRecord();
-  page_.paper = paper;
-  penPos_ = QPoint();
-}
+void TCanvas::NextPage() { StartPage(page_.paper); }
 
 PageRecord TCanvas::TakePage() {
   PageRecord page = std::move(page_);
+  lastPageOps_ = page.ops.size();
   page_ = PageRecord();
   page_.paper = page.paper;
   return page;

@@ -52,6 +52,8 @@ class TCanvas {
 
   void RequirePageOpen() const;
   DeviceOp Stamp(DeviceOp::Kind kind) const;
+  // An empty page on `paper`, the pen at the origin.
+  void StartPage(PaperGeometry paper);
   // A job's first page, with a fresh device context.
   void OpenJob(PaperGeometry paper);
   // The next page of the job, on the same paper.
@@ -62,6 +64,7 @@ class TCanvas {
   void CloseJob();
 
   PageRecord page_;
+  std::size_t lastPageOps_ = 0;
   QPoint penPos_;
   bool pageOpen_ = false;
   std::unique_ptr<DeviceContext> deviceContext_;
