@@ -3,7 +3,6 @@
 // QPainter into a PDF file as many times, fonts and texts already resolved. And the peak
 // memory of such a job against a one-invoice job, each in a fresh process.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -112,12 +111,22 @@ void ManyInvoicesPeakMemory(benchmark::State& state) {
 }
 BENCHMARK(ManyInvoicesPeakMemory)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The process's own peak resident memory (kB). Not getrusage's ru_maxrss: Linux carries that
+// over an exec from the parent that forked the process, so a child started by a large parent
+// would report the parent's size.
+long OwnPeakKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) return 0;
+  for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  }
+  return 0;
+}
+
 int RunChild(const QString& path) {
   QTemporaryDir folder;
   PrintFileToPdf(path, QDir(folder.path()));
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%ld\n", usage.ru_maxrss);
+  std::printf("%ld\n", OwnPeakKb());
   return 0;
 }
 
