@@ -44,33 +44,22 @@ void FloorPdf::Begin() {
 void FloorPdf::Paint(const ReadyPage& page) {
   if (!first_) writer_.newPage();
   first_ = false;
-  // The least Qt needs: a pen or font is handed over only when it changes.
-  const QPen* pen = nullptr;
-  const QFont* font = nullptr;
-  auto usePen = [&](const QPen& next) {
-    if (pen != nullptr && *pen == next) return;
-    painter_.setPen(next);
-    pen = &next;
-  };
   for (const ReadyOp& op : page) {
     switch (op.kind) {
       case DeviceOp::Kind::Line:
-        usePen(op.pen);
+        painter_.setPen(op.pen);
         painter_.drawLine(op.line);
         break;
       case DeviceOp::Kind::Ellipse:
-        usePen(op.pen);
+        painter_.setPen(op.pen);
         painter_.setBrush(Qt::white);
         painter_.drawEllipse(op.rect);
         painter_.setBrush(Qt::NoBrush);
         break;
       case DeviceOp::Kind::Text:
         painter_.fillRect(op.rect, Qt::white);
-        if (font == nullptr || *font != op.font) {
-          painter_.setFont(op.font);
-          font = &op.font;
-        }
-        usePen(op.pen);
+        painter_.setFont(op.font);
+        painter_.setPen(op.pen);
         painter_.drawText(op.baseline, op.text);
         break;
       case DeviceOp::Kind::Image:

@@ -1,6 +1,5 @@
 // The benchmarks' floor: recorded pages turned once into Qt's own terms, then painted straight
-// onto a QPainter into a PDF, a pen or font handed over only when it changes: the toolkit's
-// cost without the program's.
+// onto a QPainter into a PDF, the toolkit's cost without the program's.
 #pragma once
 
 #include <QFont>
