@@ -1,7 +1,7 @@
 // Measures start-up to the window mapped: each program is started on the X display in
 // DISPLAY, and the time from fork to the X server's MapNotify of its first top-level window
 // is taken; runs of the programs are interleaved (A B, B A, ...) so that a loaded machine
-// weighs on both alike. Prints each run and the medians.
+// weighs on both alike. Prints each run, the medians and the median of the runs' ratios.
 //
 //   startup_to_window RUNS PROGRAM_A PROGRAM_B
 #include <X11/Xlib.h>
@@ -75,7 +75,12 @@ int main(int argc, char** argv) {
     }
     std::printf("run %2d: A %.2f ms, B %.2f ms\n", run + 1, a.back(), b.back());
   }
-  std::printf("median A %.2f ms, median B %.2f ms, A/B %.3f\n", Median(a), Median(b), Median(a) / Median(b));
+  // Each run's two starts meet nearly the same machine, so the median of the runs' own ratios
+  // is a second view, less swayed by drift over the whole measurement.
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < a.size(); ++i) ratios.push_back(a[i] / b[i]);
+  std::printf("median A %.2f ms, median B %.2f ms, A/B %.3f, median of the runs' A/B %.3f\n", Median(a), Median(b),
+              Median(a) / Median(b), Median(ratios));
   XCloseDisplay(display);
   return 0;
 }
