@@ -108,8 +108,6 @@ Command Parse(const QStringList& arguments) {
   return command;
 }
 
-QByteArray Text(const AnsiString& message) { return ToUnicode(message).toUtf8(); }
-
 void Say(std::FILE* stream, const QString& line) {
   std::fputs(line.toUtf8().constData(), stream);
   std::fputc('\n', stream);
@@ -123,7 +121,7 @@ bool CheckAll(const QStringList& paths, std::vector<InvoiceFile>& files, std::FI
     try {
       files.push_back(ReadJsonInvoiceFile(path));
     } catch (const Exception& refusal) {
-      Say(err, QStringLiteral("taxprint: ") + QString::fromUtf8(Text(refusal.Message())));
+      Say(err, QStringLiteral("taxprint: ") + ToUnicode(refusal.Message()));
       allFine = false;
     }
   }
@@ -182,7 +180,7 @@ int Print(const Command& command, std::FILE* out, std::FILE* err) {
       if (showProgress) std::fputc('\n', err);
     } catch (const Exception& failure) {
       if (showProgress) std::fputc('\n', err);
-      Say(err, QStringLiteral("taxprint: %1: printing failed: %2").arg(file.path, QString::fromUtf8(Text(failure.Message()))));
+      Say(err, QStringLiteral("taxprint: %1: printing failed: %2").arg(file.path, ToUnicode(failure.Message())));
       Say(err, printed.isEmpty() ? QStringLiteral("taxprint: nothing was printed")
                                  : QStringLiteral("taxprint: printed before the failure: %1").arg(printed.join(QStringLiteral(", "))));
       return kExitPrintingFailed;

@@ -73,8 +73,7 @@ DeviceContext* TCanvas::Handle() {
 }
 
 void TCanvas::StartPage(PaperGeometry paper) {
-  page_ = PageRecord();
-  page_.paper = paper;
+  page_ = PageRecord{paper, {}};
   // Pages of a form are alike: room for as many operations as the last page took spares the
   // record growing step by step.
   page_.ops.reserve(lastPageOps_);
@@ -92,15 +91,12 @@ void TCanvas::NextPage() { StartPage(page_.paper); }
 PageRecord TCanvas::TakePage() {
   PageRecord page = std::move(page_);
   lastPageOps_ = page.ops.size();
-  page_ = PageRecord();
-  page_.paper = page.paper;
+  page_ = PageRecord{page.paper, {}};
   return page;
 }
 
 void TCanvas::CloseJob() {
   pageOpen_ = false;
   deviceContext_.reset();
-  const PaperGeometry paper = page_.paper;
-  page_ = PageRecord();
-  page_.paper = paper;
+  page_ = PageRecord{page_.paper, {}};
 }

@@ -67,6 +67,15 @@ bool ServerIsNamed() {
          !Setting(ServerRoot() + QStringLiteral("/client.conf"), QStringLiteral("ServerName")).isEmpty();
 }
 
+// The queue `name`, which must exist: `missing` when the server has no such queue, the
+// server's or the library's own failure otherwise.
+std::unique_ptr<PrintDestination> ExistingQueue(const QString& name, const QString& missing) {
+  CupsDestination::Found found = CupsDestination::Found::NoServer;
+  AnsiString error;
+  if (std::unique_ptr<CupsDestination> queue = CupsDestination::Find(name, &found, &error)) return queue;
+  throw EPrinter(found == CupsDestination::Found::NoSuchDestination ? FromUnicode(missing) : error);
+}
+
 }  // namespace
 
 void SetPrintDestinationFactory(PrintDestinationFactory factory) { DestinationFactory() = std::move(factory); }
@@ -77,30 +86,20 @@ std::unique_ptr<PrintDestination> OpenPrintDestination() {
 }
 
 std::unique_ptr<PrintDestination> OpenDefaultDestination() {
-  CupsDestination::Found found = CupsDestination::Found::NoServer;
-  AnsiString error;
   const Naming named = NamedDestination();
   if (!named.name.isEmpty()) {
-    if (std::unique_ptr<CupsDestination> queue = CupsDestination::Find(named.name, &found, &error)) return queue;
-    if (found == CupsDestination::Found::NoSuchDestination) {
-      throw EPrinter(FromUnicode(QStringLiteral("The printer \"%1\" named by %2 does not exist.").arg(named.name, named.by)));
-    }
-    throw EPrinter(error);
+    return ExistingQueue(named.name, QStringLiteral("The printer \"%1\" named by %2 does not exist.").arg(named.name, named.by));
   }
   // Without a named server, a machine with no print server (or without libcups) prints
   // into a PDF file; a server the user named must answer.
   const bool serverNamed = ServerIsNamed();
+  CupsDestination::Found found = CupsDestination::Found::NoServer;
+  AnsiString error;
   if (std::unique_ptr<CupsDestination> queue = CupsDestination::Find(QString(), &found, &error)) return queue;
   if (found != CupsDestination::Found::NoSuchDestination && serverNamed) throw EPrinter(error);
   return std::make_unique<PdfFileDestination>();
 }
 
 std::unique_ptr<PrintDestination> OpenQueueDestination(const QString& queue) {
-  CupsDestination::Found found = CupsDestination::Found::NoServer;
-  AnsiString error;
-  if (std::unique_ptr<CupsDestination> named = CupsDestination::Find(queue, &found, &error)) return named;
-  if (found == CupsDestination::Found::NoSuchDestination) {
-    throw EPrinter(FromUnicode(QStringLiteral("The printer \"%1\" does not exist.").arg(queue)));
-  }
-  throw EPrinter(error);
+  return ExistingQueue(queue, QStringLiteral("The printer \"%1\" does not exist.").arg(queue));
 }

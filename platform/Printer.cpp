@@ -1,6 +1,7 @@
 #include "platform/Printer.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 
 #include "platform/Exceptions.h"
 
@@ -14,20 +15,20 @@ void TPrinter::BeginDoc() {
   if (Printing()) throw EPrinter("Printing in progress");
   // Finding the destination may wait on the print server while the window keeps answering;
   // a click meanwhile must find the printer busy.
-  opening_ = true;
   std::unique_ptr<PrintDestination> destination;
   PaperGeometry paper;
-  try {
+  {
+    const QScopedValueRollback<bool> opening(opening_, true);
     destination = OpenPrintDestination();
     paper = destination->Open();
-  } catch (...) {
-    opening_ = false;
-    throw;
   }
-  opening_ = false;
   destination_ = std::move(destination);
   pageNumber_ = 1;
   canvas_.OpenJob(paper);
+}
+
+void TPrinter::RequireJob() const {
+  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");
 }
 
 void TPrinter::HandOverPage() {
@@ -37,27 +38,23 @@ void TPrinter::HandOverPage() {
 }
 
 void TPrinter::NewPage() {
-  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");
+  RequireJob();
   HandOverPage();
-  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");  // aborted meanwhile
+  RequireJob();  // aborted meanwhile
   ++pageNumber_;
   canvas_.NextPage();
 }
 
 void TPrinter::EndDoc() {
-  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");
+  RequireJob();
   HandOverPage();
-  if (destination_ == nullptr) throw EPrinter("Printer is not currently printing");  // aborted meanwhile
+  RequireJob();  // aborted meanwhile
   // Finish may wait on the print server with the window answering; an Abort meanwhile (a
   // signal, the program closing) stops the submission but leaves the object to this call.
-  finishing_ = true;
-  try {
+  {
+    const QScopedValueRollback<bool> finishing(finishing_, true);
     destination_->Finish();
-  } catch (...) {
-    finishing_ = false;
-    throw;
   }
-  finishing_ = false;
   lastJobTarget_ = destination_->Describe();
   lastJobFile_ = destination_->FilePath();
   destination_.reset();

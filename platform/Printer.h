@@ -39,6 +39,8 @@ class TPrinter {
  private:
   friend TPrinter* Printer();
   TPrinter() = default;
+  // Throws EPrinter("Printer is not currently printing") unless a job is open.
+  void RequireJob() const;
   void HandOverPage();
 
   TCanvas canvas_;
