@@ -455,10 +455,8 @@ InvoiceFile ReadJsonInvoiceFile(const QString& path) {
   if (!source.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     Refuse(path, QStringLiteral("cannot open the file: %1").arg(source.errorString()));
   }
-  if (source.size() > kMaxInvoiceFileBytes) {
-    Refuse(path, QStringLiteral("the file is larger than %1 MiB").arg(kMaxInvoiceFileBytes / (1024 * 1024)));
-  }
-  // Read one byte more than allowed, so that a file that grows while it is read is refused too.
+  // One byte more than allowed is enough for the parse to refuse a file over the limit, however
+  // large it is or grows while it is read.
   const QByteArray bytes = source.read(kMaxInvoiceFileBytes + 1);
   if (source.error() != QFileDevice::NoError) Refuse(path, QStringLiteral("cannot read the file: %1").arg(source.errorString()));
   InvoiceFile file = ParseJsonInvoices(bytes, path, QFileInfo(path).absolutePath());
