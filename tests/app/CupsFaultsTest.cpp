@@ -65,7 +65,7 @@ TEST_F(CupsFaultsTest, ABoxLeftOpenPastTheServersJobTimeoutLosesNothing) {
   ASSERT_GT(job, 0) << Printer()->LastJobTarget().toStdString();
   const QString pdf = scratch_.FilePath(QStringLiteral("job.bin"));
   WriteFileBytes(pdf, ReadFileBytes(server.JobDocument(job)));
-  EXPECT_NE(RunCommand(QStringLiteral("pdfinfo"), {pdf}).find("Pages:           2"), std::string::npos);
+  EXPECT_EQ(PdfPages(pdf), 2);
   const std::string completed = server.Admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")});
   EXPECT_NE(completed.find(std::string(PrivateCupsServer::kQueue) + "-" + std::to_string(job)), std::string::npos) << completed;
 }

@@ -24,9 +24,7 @@ class PrintingFaultsTest : public WindowTest {
     const int job = JobIdFrom(Printer()->LastJobTarget());
     if (job == 0) return -1;
     WriteFileBytes(scratch_.FilePath(QStringLiteral("job.pdf")), ReadFileBytes(server.JobDocument(job)));
-    const std::string info = RunCommand(QStringLiteral("pdfinfo"), {scratch_.FilePath(QStringLiteral("job.pdf"))});
-    const auto at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+    return PdfPages(scratch_.FilePath(QStringLiteral("job.pdf")));
   }
 };
 
@@ -96,8 +94,7 @@ TEST_F(PrintingFaultsTest, ThePdfPrintersFolderCannotBeWritten) {
   EXPECT_EQ(shown_.size(), 1u) << shown_.back();
   const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
   ASSERT_EQ(pdfs.size(), 1);
-  const std::string info = RunCommand(QStringLiteral("pdfinfo"), {folder + QLatin1Char('/') + pdfs[0]});
-  EXPECT_NE(info.find("Pages:           2"), std::string::npos);
+  EXPECT_EQ(PdfPages(folder + QLatin1Char('/') + pdfs[0]), 2);
   SetPrintDestinationFactory(nullptr);
 }
 

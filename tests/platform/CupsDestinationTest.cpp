@@ -66,8 +66,7 @@ TEST(CupsDestinationTest, AJobArrivesInTheDefaultQueueAsAPdfOfTwoPages) {
   const QByteArray document = ReadFileBytes(server.JobDocument(job));
   EXPECT_TRUE(document.startsWith("%PDF-"));
   WriteFileBytes(scratch.FilePath(QStringLiteral("job.pdf")), document);
-  const std::string info = RunCommand(QStringLiteral("pdfinfo"), {scratch.FilePath(QStringLiteral("job.pdf"))});
-  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_EQ(PdfPages(scratch.FilePath(QStringLiteral("job.pdf"))), 2);
 }
 
 TEST(CupsDestinationTest, AQueueThatRejectsJobsGivesThePrintServersReason) {

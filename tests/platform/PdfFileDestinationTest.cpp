@@ -26,12 +26,6 @@ PageRecord PageWithALine() {
   return page;
 }
 
-int PdfPages(const QString& path) {
-  const std::string info = RunCommand(QStringLiteral("pdfinfo"), {path});
-  const auto at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-}
-
 TEST(PdfFileDestinationTest, AJobBecomesOneFileWithItsPages) {
   ScratchDirectory scratch;
   PdfFileDestination destination(QDir(scratch.Path()), QStringLiteral("invoice"));
