@@ -8,6 +8,7 @@
 #include "input/JsonInvoiceFile.h"
 #include "platform/Application.h"
 #include "platform/Printer.h"
+#include "tests/support/Errors.h"
 #include "tests/support/PageQueries.h"
 #include "tests/support/WindowTest.h"
 
@@ -132,12 +133,8 @@ TEST_F(InvoiceFilePrintingTest, AFaultInTheLastInvoiceOpensNoJob) {
   QByteArray file = ReadFileBytes(SourcePath(QStringLiteral("examples/three-invoices.json")));
   file.replace("\"total\": 36300", "\"total\": 36301");
   WriteFileBytes(QStringLiteral("three.json"), file);
-  try {
-    PrintInvoiceFile(QStringLiteral("three.json"));
-    ADD_FAILURE() << "a bad file is printed";
-  } catch (const EInvoiceFile& refusal) {
-    EXPECT_EQ(refusal.Message().Bytes(), "three.json: invoices[2].total: 36301 is not supply + tax = 33000 + 3300 = 36300");
-  }
+  EXPECT_EQ(ThrownMessage<EInvoiceFile>([] { PrintInvoiceFile(QStringLiteral("three.json")); }, "(no error)"),
+            "three.json: invoices[2].total: 36301 is not supply + tax = 33000 + 3300 = 36300");
   EXPECT_TRUE(jobs_->empty());
   EXPECT_FALSE(Printer()->Printing());
 }
@@ -150,12 +147,8 @@ TEST_F(InvoiceFilePrintingTest, AStampThatGoesBadWhilePrintingAbortsTheJobAndNam
   ASSERT_EQ(jobs_->size(), 1u);
   EXPECT_EQ(jobs_->back().pages.size(), 2u);
   QFile::remove(QStringLiteral("seal.bmp"));
-  try {
-    PrintInvoices(file);
-    ADD_FAILURE() << "printed without a stamp";
-  } catch (const EFOpenError& error) {
-    EXPECT_EQ(ToUnicode(error.Message()), QStringLiteral("Cannot open file %1").arg(scratch_.FilePath(QStringLiteral("seal.bmp"))));
-  }
+  EXPECT_EQ(ThrownMessageUtf8<EFOpenError>([&file] { PrintInvoices(file); }, "(no error)"),
+            "Cannot open file " + scratch_.FilePath(QStringLiteral("seal.bmp")).toStdString());
   EXPECT_EQ(jobs_->back().state, MemoryJob::State::Aborted);
   EXPECT_FALSE(Printer()->Printing());
 }

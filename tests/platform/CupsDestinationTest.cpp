@@ -43,13 +43,8 @@ std::unique_ptr<CupsDestination> FindTheQueue() {
 
 TEST(CupsDestinationTest, ANamedServerThatDoesNotExistIsAnErrorNamingIt) {
   // The test programs point CUPS_SERVER at a socket that cannot exist.
-  try {
-    Printer()->BeginDoc();
-    FAIL() << "a job was opened";
-  } catch (const EPrinter& error) {
-    EXPECT_EQ(error.Message().Bytes(),
-              "The print server \"/nonexistent/taxprint-no-server.sock\" cannot be reached (waited 0 s): No such file or directory.");
-  }
+  EXPECT_EQ(PrinterError([] { Printer()->BeginDoc(); }),
+            "The print server \"/nonexistent/taxprint-no-server.sock\" cannot be reached (waited 0 s): No such file or directory.");
   EXPECT_FALSE(Printer()->Printing());
 }
 
@@ -75,12 +70,7 @@ TEST(CupsDestinationTest, AQueueThatRejectsJobsGivesThePrintServersReason) {
   int rc = 0;
   server.Admin(QStringLiteral("cupsreject"), {QString::fromLatin1(PrivateCupsServer::kQueue)}, &rc);
   ASSERT_EQ(rc, 0);
-  try {
-    Printer()->BeginDoc();
-    FAIL() << "the job was accepted";
-  } catch (const EPrinter& error) {
-    EXPECT_EQ(error.Message().Bytes(), std::string("Destination \"") + PrivateCupsServer::kQueue + "\" is not accepting jobs.");
-  }
+  EXPECT_EQ(PrinterError([] { Printer()->BeginDoc(); }), std::string("Destination \"") + PrivateCupsServer::kQueue + "\" is not accepting jobs.");
   EXPECT_FALSE(Printer()->Printing());
 }
 
@@ -123,12 +113,7 @@ TEST(CupsDestinationTest, AFailedPrintLeavesNoJobInTheQueue) {
         return fault;
       });
     }
-    std::string shown;
-    try {
-      PrintSampleInvoice();
-    } catch (const Exception& error) {
-      shown = error.Message().Bytes();
-    }
+    const std::string shown = ThrownMessage<Exception>([] { PrintSampleInvoice(); }, "");
     CupsDestination::SetSubmissionFault(nullptr);
     EXPECT_EQ(shown, c.shown) << c.what;
     EXPECT_FALSE(Printer()->Printing()) << c.what;
@@ -183,12 +168,7 @@ TEST(CupsDestinationTest, ANamedDestinationThatDoesNotExistIsAnErrorNamingIt) {
   }
   EXPECT_TRUE(QDir(scratch.Path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty()) << "no PDF file";
   EXPECT_EQ(server.PendingJobs(), "");
-  try {
-    OpenQueueDestination(QStringLiteral("nosuch"));
-    FAIL() << "a destination was found";
-  } catch (const EPrinter& error) {
-    EXPECT_EQ(error.Message().Bytes(), "The printer \"nosuch\" does not exist.");
-  }
+  EXPECT_EQ(PrinterError([] { OpenQueueDestination(QStringLiteral("nosuch")); }), "The printer \"nosuch\" does not exist.");
 }
 
 // A server that takes the connection and then answers nothing: the wait ends at the bound
