@@ -17,14 +17,6 @@ namespace {
 using InvoiceFilePrintingTest = PrintingTest;
 
 // Form positions below include the upper copy's origin (100, 100).
-std::vector<DeviceOp> TextAt(const std::vector<DeviceOp>& ops, int x, int y) {
-  std::vector<DeviceOp> found;
-  for (const DeviceOp& op : ops) {
-    if (op.kind == DeviceOp::Kind::Text && op.from == Device(x, y)) found.push_back(op);
-  }
-  return found;
-}
-
 void ExpectText(const std::vector<DeviceOp>& ops, const char* utf8, int x, int y) {
   const std::vector<DeviceOp> found = TextsWritten(ops, Cp949(utf8));
   ASSERT_EQ(found.size(), 1u) << utf8;
@@ -111,9 +103,9 @@ TEST_F(InvoiceFilePrintingTest, ThreeInvoicesGiveThreeSheetsEachWithItsOwnData) 
   // The serial in its six cells, the supply value 1317550 right-aligned with 4 blank columns.
   const char* pieces[] = {"24", "03", "15", "00", "01", "23"};
   const int pieceX[] = {1220, 1280, 1400, 1460, 1520, 1580};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(TextAt(second.upper, pieceX[i], 200).size(), 1u) << pieces[i];
-  EXPECT_EQ(TextAt(second.upper, 1220, 200).at(0).text, "24");
-  EXPECT_EQ(TextAt(second.upper, 1580, 200).at(0).text, "23");
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(TextsAt(second.upper, Device(pieceX[i], 200)).size(), 1u) << pieces[i];
+  EXPECT_EQ(TextsAt(second.upper, Device(1220, 200)).at(0).text, "24");
+  EXPECT_EQ(TextsAt(second.upper, Device(1580, 200)).at(0).text, "23");
   ExpectText(second.upper, "4", 315, 680);
   ExpectText(second.upper, "  1,449,305", 120, 1160);
 
@@ -124,9 +116,9 @@ TEST_F(InvoiceFilePrintingTest, ThreeInvoicesGiveThreeSheetsEachWithItsOwnData) 
   EXPECT_FALSE(HasLine(third.upper, 1450, 1530, 1135));
   ExpectText(third.upper, "토너", 210, 830);
   ExpectText(third.upper, "     36,300", 120, 1160);
-  for (int row = 1; row < 4; ++row) EXPECT_TRUE(TextAt(third.upper, 210, 830 + 75 * row).empty()) << row;
-  EXPECT_TRUE(TextAt(third.upper, 870, 830).empty());
-  for (const int x : pieceX) EXPECT_TRUE(TextAt(third.upper, x, 200).empty()) << x;
+  for (int row = 1; row < 4; ++row) EXPECT_TRUE(TextsAt(third.upper, Device(210, 830 + 75 * row)).empty()) << row;
+  EXPECT_TRUE(TextsAt(third.upper, Device(870, 830)).empty());
+  for (const int x : pieceX) EXPECT_TRUE(TextsAt(third.upper, Device(x, 200)).empty()) << x;
 }
 
 TEST_F(InvoiceFilePrintingTest, AFaultInTheLastInvoiceOpensNoJob) {

@@ -238,10 +238,7 @@ TEST_F(TextCellTest, TheSecondLineOfASplitTradeNameLeavesTheRuleBelowWhole) {
   // The second lines start at form (155, 270) and (915, 270) of the upper copy; the rule
   // below them, at form y 310, lies at device y 983.
   for (const QPoint topLeft : {Device(255, 370), Device(1015, 370)}) {
-    std::vector<DeviceOp> written;
-    for (const DeviceOp& op : upper) {
-      if (op.kind == Kind::Text && op.from == topLeft) written.push_back(op);
-    }
+    const std::vector<DeviceOp> written = TextsAt(upper, topLeft);
     ASSERT_EQ(written.size(), 1u) << topLeft.x();
     const QRect cell = written[0].cell;
     EXPECT_EQ(written[0].font.Size, 11);
