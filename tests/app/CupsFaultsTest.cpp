@@ -66,7 +66,7 @@ TEST_F(CupsFaultsTest, ABoxLeftOpenPastTheServersJobTimeoutLosesNothing) {
   const QString pdf = scratch_.FilePath(QStringLiteral("job.bin"));
   WriteFileBytes(pdf, ReadFileBytes(server.JobDocument(job)));
   EXPECT_EQ(PdfPages(pdf), 2);
-  const std::string completed = server.Admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")});
+  const std::string completed = server.CompletedJobs();
   EXPECT_NE(completed.find(std::string(PrivateCupsServer::kQueue) + "-" + std::to_string(job)), std::string::npos) << completed;
 }
 

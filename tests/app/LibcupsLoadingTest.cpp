@@ -52,7 +52,7 @@ TEST(LibcupsLoadingTest, LibcupsIsMappedOnlyFromTheFirstJobToAQueue) {
   const std::string output = child.readAll().toStdString();
   EXPECT_EQ(child.exitCode(), 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
-  const std::string completed = server.Admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")});
+  const std::string completed = server.CompletedJobs();
   EXPECT_NE(completed.find(std::string(PrivateCupsServer::kQueue) + "-1 "), std::string::npos) << completed;
 }
 

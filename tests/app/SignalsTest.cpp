@@ -116,7 +116,7 @@ TEST(SignalsTest, ASignalMidJobAbortsTheJobAndEndsTheProgramWith128PlusTheSignal
     } else {
       EXPECT_NE(output.find("mid-job:"), std::string::npos) << what << ": the job was open\n" << output;
       EXPECT_TRUE(scratch.Files().isEmpty()) << what << ": " << scratch.Files().join(' ').toStdString();
-      EXPECT_EQ(server.Admin(QStringLiteral("lpstat"), {QStringLiteral("-o")}), "") << what;
+      EXPECT_EQ(server.PendingJobs(), "") << what;
     }
   }
 }

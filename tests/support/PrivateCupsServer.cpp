@@ -122,6 +122,10 @@ void PrivateCupsServer::Resume() const {
 
 std::string PrivateCupsServer::PendingJobs() const { return Admin(QStringLiteral("lpstat"), {QStringLiteral("-o")}); }
 
+std::string PrivateCupsServer::CompletedJobs() const {
+  return Admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")});
+}
+
 void PrivateCupsServer::Stop() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGCONT);  // a paused server must be able to end
