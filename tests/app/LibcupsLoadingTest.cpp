@@ -3,13 +3,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QTest>
 
-#include "app/Unit1.h"
-#include "platform/Application.h"
 #include "platform/Printer.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
@@ -57,23 +55,18 @@ TEST(LibcupsLoadingTest, LibcupsIsMappedOnlyFromTheFirstJobToAQueue) {
 }
 
 // Runs only as the child of the test above.
-TEST(LibcupsLoadingChild, DISABLED_WindowThenOneClick) {
+using LibcupsLoadingChild = WindowTest;
+
+TEST_F(LibcupsLoadingChild, DISABLED_WindowThenOneClick) {
   const QByteArray server = qgetenv(kChildServer);
   if (server.isEmpty()) GTEST_SKIP() << "runs only as the child of LibcupsLoadingTest";
+  // The printer looks at CUPS_SERVER only when a job opens.
   ::setenv("CUPS_SERVER", server.constData(), 1);
-  ScratchDirectory scratch;
-  std::vector<std::string> shown;
-  Application->OnException = [&shown](const Exception& error) { shown.push_back(error.Message().Bytes()); };
-  Application->Initialize();
-  TForm1 window;
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_FALSE(LibcupsMapped()) << "libcups mapped before the first print";
-  QTest::mouseClick(window.Button1, Qt::LeftButton);
-  EXPECT_EQ(shown, std::vector<std::string>{});
+  Click();
+  EXPECT_EQ(shown_, std::vector<std::string>{});
   EXPECT_TRUE(Printer()->LastJobTarget().startsWith(QStringLiteral("print queue"))) << Printer()->LastJobTarget().toStdString();
   EXPECT_TRUE(LibcupsMapped()) << "libcups not mapped after a job to a queue";
-  Application->OnException = nullptr;
 }
 
 }  // namespace
