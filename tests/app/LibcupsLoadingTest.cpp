@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 
 #include "platform/Printer.h"
@@ -15,14 +14,7 @@ namespace {
 // point CUPS_SERVER at nothing whoever starts them).
 constexpr const char* kChildServer = "TAXPRINT_TEST_CHILD_CUPS_SERVER";
 
-bool LibcupsMapped() {
-  QFile maps(QStringLiteral("/proc/self/maps"));
-  if (!maps.open(QIODevice::ReadOnly)) {
-    ADD_FAILURE() << "cannot read /proc/self/maps";
-    return false;
-  }
-  return maps.readAll().contains("/libcups.so");
-}
+bool LibcupsMapped() { return ReadFileBytes(QStringLiteral("/proc/self/maps")).contains("/libcups.so"); }
 
 // The program itself needs no libcups to start: neither it nor any library it loads at start-up
 // depends on it.
