@@ -3,10 +3,8 @@
 #include <QFile>
 
 #include "app/PrintCommand.h"
-#include "app/Unit1.h"
 #include "input/InvoiceChecks.h"
 #include "input/JsonInvoiceFile.h"
-#include "platform/Application.h"
 #include "platform/Printer.h"
 #include "tests/support/Errors.h"
 #include "tests/support/PageQueries.h"

@@ -3,11 +3,8 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QTest>
 #include <QTimer>
 
-#include "app/Unit1.h"
-#include "platform/Application.h"
 #include "platform/PdfFileDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/PageQueries.h"

@@ -11,7 +11,6 @@
 #include <QFile>
 
 #include "app/PrintCommand.h"
-#include "platform/Codepage.h"
 #include "platform/Exceptions.h"
 #include "platform/Printer.h"
 #include "tests/support/Errors.h"

@@ -40,7 +40,6 @@ class PageRegion {
 
   QColor Pixel(int x, int y) const;
   QColor Pixel(QPoint at) const { return Pixel(at.x(), at.y()); }
-  const QRect& Area() const { return area_; }
 
  private:
   QRect area_;
