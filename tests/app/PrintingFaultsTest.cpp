@@ -92,7 +92,6 @@ TEST_F(PrintingFaultsTest, ThePdfPrintersFolderCannotBeWritten) {
   const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
   ASSERT_EQ(pdfs.size(), 1);
   EXPECT_EQ(PdfPages(folder + QLatin1Char('/') + pdfs[0]), 2);
-  SetPrintDestinationFactory(nullptr);
 }
 
 }  // namespace
