@@ -125,6 +125,9 @@ TEST(CupsDestinationTest, AFailedPrintLeavesNoJobInTheQueue) {
 }
 
 TEST(CupsDestinationDeathTest, CallsBeforeOpenStopTheProgram) {
+  // Forked: a fresh process would run this test from the start, print server and all, and the
+  // server it started would outlive it and hold the death test's pipe open.
+  GTEST_FLAG_SET(death_test_style, "fast");
   PrivateCupsServer server;
   ASSERT_TRUE(server.Running());
   std::unique_ptr<CupsDestination> queue = FindTheQueue();
