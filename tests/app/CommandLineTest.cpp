@@ -59,8 +59,7 @@ TEST_F(CommandLineTest, PrintsAFileIntoANewPdfWithoutADisplay) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, scratch_.FilePath(QStringLiteral("out.pdf")).toStdString() + "\n");
   EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("out.pdf")});
-  const std::string info = RunCommand(QStringLiteral("pdfinfo"), {scratch_.FilePath(QStringLiteral("out.pdf"))});
-  EXPECT_TRUE(Contains(info, "Pages:           3")) << info;
+  EXPECT_EQ(PdfPages(scratch_.FilePath(QStringLiteral("out.pdf"))), 3);
   const QString text = QString::fromStdString(
       RunCommand(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), scratch_.FilePath(QStringLiteral("out.pdf")), QStringLiteral("-")}));
   for (const char* expected : {"복사용지", "Blue River Tra", "1,449,305", "36,300"}) {
@@ -146,8 +145,8 @@ TEST_F(CommandLineTest, FilesPrintInOrderOneJobEachOnTheDefaultQueue) {
   const int second = JobIdFrom(printed[1]);
   ASSERT_GT(first, 0) << run.out;
   EXPECT_EQ(second, first + 1) << run.out;
-  EXPECT_TRUE(Contains(RunCommand(QStringLiteral("pdfinfo"), {server.JobDocument(first)}), "Pages:           2"));
-  EXPECT_TRUE(Contains(RunCommand(QStringLiteral("pdfinfo"), {server.JobDocument(second)}), "Pages:           3"));
+  EXPECT_EQ(PdfPages(server.JobDocument(first)), 2);
+  EXPECT_EQ(PdfPages(server.JobDocument(second)), 3);
   EXPECT_TRUE(scratch_.Files().isEmpty());
 }
 
@@ -161,8 +160,8 @@ TEST_F(CommandLineTest, WithAServerThatHasNoQueueEachFileBecomesANewPdfFile) {
   ASSERT_EQ(scratch_.Files().size(), 2) << run.out;
   const QStringList printed = QString::fromStdString(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(printed.size(), 2);
-  EXPECT_TRUE(Contains(RunCommand(QStringLiteral("pdfinfo"), {printed[0]}), "Pages:           2"));
-  EXPECT_TRUE(Contains(RunCommand(QStringLiteral("pdfinfo"), {printed[1]}), "Pages:           3"));
+  EXPECT_EQ(PdfPages(printed[0]), 2);
+  EXPECT_EQ(PdfPages(printed[1]), 3);
 }
 
 TEST_F(CommandLineTest, APrintingFailureExitsWith2AndSaysWhatWasPrinted) {

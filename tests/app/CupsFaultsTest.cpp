@@ -5,7 +5,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/PrintDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/WindowTest.h"
@@ -16,10 +15,6 @@ namespace {
 // destination.
 class CupsFaultsTest : public WindowTest {
  protected:
-  void SetUp() override {
-    SetPrintDestinationFactory(nullptr);
-    WindowTest::SetUp();
-  }
   QStringList Pdfs() const { return QDir(scratch_.Path()).entryList({QStringLiteral("*.pdf")}, QDir::Files); }
 };
 
@@ -41,7 +36,7 @@ TEST_F(CupsFaultsTest, WhileTheServerIsSilentTheWindowAnswersAndTheErrorComesAtT
 // wait for its document; the first job still prints whole, for it reaches the server only
 // once its document is complete.
 TEST_F(CupsFaultsTest, ABoxLeftOpenPastTheServersJobTimeoutLosesNothing) {
-  PrivateCupsServer server(PrivateCupsServer::Options{.queue = true, .extraConfiguration = QStringLiteral("MultipleOperationTimeout 1")});
+  PrivateCupsServer server(PrivateCupsServer::Options{.extraConfiguration = QStringLiteral("MultipleOperationTimeout 1")});
   ASSERT_TRUE(server.Running());
   std::string pendingWhileTheBoxWasOpen = "(box never shown)";
   onShown_ = [&](const std::string& message) {
@@ -65,8 +60,8 @@ TEST_F(CupsFaultsTest, ABoxLeftOpenPastTheServersJobTimeoutLosesNothing) {
   ASSERT_GT(job, 0) << Printer()->LastJobTarget().toStdString();
   const QString pdf = scratch_.FilePath(QStringLiteral("job.bin"));
   WriteFileBytes(pdf, ReadFileBytes(server.JobDocument(job)));
-  EXPECT_NE(RunCommand(QStringLiteral("pdfinfo"), {pdf}).find("Pages:           2"), std::string::npos);
-  const std::string completed = server.Admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")});
+  EXPECT_EQ(PdfPages(pdf), 2);
+  const std::string completed = server.CompletedJobs();
   EXPECT_NE(completed.find(std::string(PrivateCupsServer::kQueue) + "-" + std::to_string(job)), std::string::npos) << completed;
 }
 

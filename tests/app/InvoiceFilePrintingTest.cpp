@@ -3,11 +3,10 @@
 #include <QFile>
 
 #include "app/PrintCommand.h"
-#include "app/Unit1.h"
 #include "input/InvoiceChecks.h"
 #include "input/JsonInvoiceFile.h"
-#include "platform/Application.h"
 #include "platform/Printer.h"
+#include "tests/support/Errors.h"
 #include "tests/support/PageQueries.h"
 #include "tests/support/WindowTest.h"
 
@@ -16,14 +15,6 @@ namespace {
 using InvoiceFilePrintingTest = PrintingTest;
 
 // Form positions below include the upper copy's origin (100, 100).
-std::vector<DeviceOp> TextAt(const std::vector<DeviceOp>& ops, int x, int y) {
-  std::vector<DeviceOp> found;
-  for (const DeviceOp& op : ops) {
-    if (op.kind == DeviceOp::Kind::Text && op.from == Device(x, y)) found.push_back(op);
-  }
-  return found;
-}
-
 void ExpectText(const std::vector<DeviceOp>& ops, const char* utf8, int x, int y) {
   const std::vector<DeviceOp> found = TextsWritten(ops, Cp949(utf8));
   ASSERT_EQ(found.size(), 1u) << utf8;
@@ -110,9 +101,9 @@ TEST_F(InvoiceFilePrintingTest, ThreeInvoicesGiveThreeSheetsEachWithItsOwnData) 
   // The serial in its six cells, the supply value 1317550 right-aligned with 4 blank columns.
   const char* pieces[] = {"24", "03", "15", "00", "01", "23"};
   const int pieceX[] = {1220, 1280, 1400, 1460, 1520, 1580};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(TextAt(second.upper, pieceX[i], 200).size(), 1u) << pieces[i];
-  EXPECT_EQ(TextAt(second.upper, 1220, 200).at(0).text, "24");
-  EXPECT_EQ(TextAt(second.upper, 1580, 200).at(0).text, "23");
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(TextsAt(second.upper, Device(pieceX[i], 200)).size(), 1u) << pieces[i];
+  EXPECT_EQ(TextsAt(second.upper, Device(1220, 200)).at(0).text, "24");
+  EXPECT_EQ(TextsAt(second.upper, Device(1580, 200)).at(0).text, "23");
   ExpectText(second.upper, "4", 315, 680);
   ExpectText(second.upper, "  1,449,305", 120, 1160);
 
@@ -123,21 +114,17 @@ TEST_F(InvoiceFilePrintingTest, ThreeInvoicesGiveThreeSheetsEachWithItsOwnData) 
   EXPECT_FALSE(HasLine(third.upper, 1450, 1530, 1135));
   ExpectText(third.upper, "토너", 210, 830);
   ExpectText(third.upper, "     36,300", 120, 1160);
-  for (int row = 1; row < 4; ++row) EXPECT_TRUE(TextAt(third.upper, 210, 830 + 75 * row).empty()) << row;
-  EXPECT_TRUE(TextAt(third.upper, 870, 830).empty());
-  for (const int x : pieceX) EXPECT_TRUE(TextAt(third.upper, x, 200).empty()) << x;
+  for (int row = 1; row < 4; ++row) EXPECT_TRUE(TextsAt(third.upper, Device(210, 830 + 75 * row)).empty()) << row;
+  EXPECT_TRUE(TextsAt(third.upper, Device(870, 830)).empty());
+  for (const int x : pieceX) EXPECT_TRUE(TextsAt(third.upper, Device(x, 200)).empty()) << x;
 }
 
 TEST_F(InvoiceFilePrintingTest, AFaultInTheLastInvoiceOpensNoJob) {
   QByteArray file = ReadFileBytes(SourcePath(QStringLiteral("examples/three-invoices.json")));
   file.replace("\"total\": 36300", "\"total\": 36301");
   WriteFileBytes(QStringLiteral("three.json"), file);
-  try {
-    PrintInvoiceFile(QStringLiteral("three.json"));
-    ADD_FAILURE() << "a bad file is printed";
-  } catch (const EInvoiceFile& refusal) {
-    EXPECT_EQ(refusal.Message().Bytes(), "three.json: invoices[2].total: 36301 is not supply + tax = 33000 + 3300 = 36300");
-  }
+  EXPECT_EQ(ThrownMessage<EInvoiceFile>([] { PrintInvoiceFile(QStringLiteral("three.json")); }, "(no error)"),
+            "three.json: invoices[2].total: 36301 is not supply + tax = 33000 + 3300 = 36300");
   EXPECT_TRUE(jobs_->empty());
   EXPECT_FALSE(Printer()->Printing());
 }
@@ -150,12 +137,8 @@ TEST_F(InvoiceFilePrintingTest, AStampThatGoesBadWhilePrintingAbortsTheJobAndNam
   ASSERT_EQ(jobs_->size(), 1u);
   EXPECT_EQ(jobs_->back().pages.size(), 2u);
   QFile::remove(QStringLiteral("seal.bmp"));
-  try {
-    PrintInvoices(file);
-    ADD_FAILURE() << "printed without a stamp";
-  } catch (const EFOpenError& error) {
-    EXPECT_EQ(ToUnicode(error.Message()), QStringLiteral("Cannot open file %1").arg(scratch_.FilePath(QStringLiteral("seal.bmp"))));
-  }
+  EXPECT_EQ(ThrownMessageUtf8<EFOpenError>([&file] { PrintInvoices(file); }, "(no error)"),
+            "Cannot open file " + scratch_.FilePath(QStringLiteral("seal.bmp")).toStdString());
   EXPECT_EQ(jobs_->back().state, MemoryJob::State::Aborted);
   EXPECT_FALSE(Printer()->Printing());
 }

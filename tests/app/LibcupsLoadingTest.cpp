@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
-#include <QTest>
 
-#include "app/Unit1.h"
-#include "platform/Application.h"
 #include "platform/Printer.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
@@ -17,14 +14,7 @@ namespace {
 // point CUPS_SERVER at nothing whoever starts them).
 constexpr const char* kChildServer = "TAXPRINT_TEST_CHILD_CUPS_SERVER";
 
-bool LibcupsMapped() {
-  QFile maps(QStringLiteral("/proc/self/maps"));
-  if (!maps.open(QIODevice::ReadOnly)) {
-    ADD_FAILURE() << "cannot read /proc/self/maps";
-    return false;
-  }
-  return maps.readAll().contains("/libcups.so");
-}
+bool LibcupsMapped() { return ReadFileBytes(QStringLiteral("/proc/self/maps")).contains("/libcups.so"); }
 
 // The program itself needs no libcups to start: neither it nor any library it loads at start-up
 // depends on it.
@@ -52,28 +42,23 @@ TEST(LibcupsLoadingTest, LibcupsIsMappedOnlyFromTheFirstJobToAQueue) {
   const std::string output = child.readAll().toStdString();
   EXPECT_EQ(child.exitCode(), 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
-  const std::string completed = server.Admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")});
+  const std::string completed = server.CompletedJobs();
   EXPECT_NE(completed.find(std::string(PrivateCupsServer::kQueue) + "-1 "), std::string::npos) << completed;
 }
 
 // Runs only as the child of the test above.
-TEST(LibcupsLoadingChild, DISABLED_WindowThenOneClick) {
+using LibcupsLoadingChild = WindowTest;
+
+TEST_F(LibcupsLoadingChild, DISABLED_WindowThenOneClick) {
   const QByteArray server = qgetenv(kChildServer);
   if (server.isEmpty()) GTEST_SKIP() << "runs only as the child of LibcupsLoadingTest";
+  // The printer looks at CUPS_SERVER only when a job opens.
   ::setenv("CUPS_SERVER", server.constData(), 1);
-  ScratchDirectory scratch;
-  std::vector<std::string> shown;
-  Application->OnException = [&shown](const Exception& error) { shown.push_back(error.Message().Bytes()); };
-  Application->Initialize();
-  TForm1 window;
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_FALSE(LibcupsMapped()) << "libcups mapped before the first print";
-  QTest::mouseClick(window.Button1, Qt::LeftButton);
-  EXPECT_EQ(shown, std::vector<std::string>{});
+  Click();
+  EXPECT_EQ(shown_, std::vector<std::string>{});
   EXPECT_TRUE(Printer()->LastJobTarget().startsWith(QStringLiteral("print queue"))) << Printer()->LastJobTarget().toStdString();
   EXPECT_TRUE(LibcupsMapped()) << "libcups not mapped after a job to a queue";
-  Application->OnException = nullptr;
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(PrintServerWindowTest, AClickPutsOneJobOfTwoPagesIntoTheDefaultQueue) {
   ASSERT_GT(job, 0);
   WriteFileBytes(scratch_.FilePath(QStringLiteral("job.pdf")), ReadFileBytes(server_.JobDocument(job)));
   const QString pdf = scratch_.FilePath(QStringLiteral("job.pdf"));
-  EXPECT_NE(RunCommand(QStringLiteral("pdfinfo"), {pdf}).find("Pages:           2"), std::string::npos);
+  EXPECT_EQ(PdfPages(pdf), 2);
   const QString text = QString::fromStdString(RunCommand(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
   for (const char* expected : {"세금계산서", "(공급받는자보관용)", "공급받는회사", "점검비", "110,000", "123-12-12345"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;

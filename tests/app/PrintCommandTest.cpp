@@ -110,8 +110,7 @@ TEST(PrintCommandPdfTest, TheSampleJobBecomesATwoPagePdfWithItsTextsAndKoreanFac
   const QStringList files = scratch.Files();
   ASSERT_EQ(files.size(), 1);
   const QString pdf = scratch.FilePath(files[0]);
-  const std::string info = RunCommand(QStringLiteral("pdfinfo"), {pdf});
-  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_EQ(PdfPages(pdf), 2);
 
   const QString text = QString::fromStdString(RunCommand(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
   for (const char* expected : {"세금계산서", "(공급받는자보관용)", "(공급자 보관용)", "공급받는회사", "점검비", "110,000",

@@ -3,11 +3,8 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QTest>
 #include <QTimer>
 
-#include "app/Unit1.h"
-#include "platform/Application.h"
 #include "platform/PdfFileDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/PageQueries.h"
@@ -24,9 +21,7 @@ class PrintingFaultsTest : public WindowTest {
     const int job = JobIdFrom(Printer()->LastJobTarget());
     if (job == 0) return -1;
     WriteFileBytes(scratch_.FilePath(QStringLiteral("job.pdf")), ReadFileBytes(server.JobDocument(job)));
-    const std::string info = RunCommand(QStringLiteral("pdfinfo"), {scratch_.FilePath(QStringLiteral("job.pdf"))});
-    const auto at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+    return PdfPages(scratch_.FilePath(QStringLiteral("job.pdf")));
   }
 };
 
@@ -96,9 +91,7 @@ TEST_F(PrintingFaultsTest, ThePdfPrintersFolderCannotBeWritten) {
   EXPECT_EQ(shown_.size(), 1u) << shown_.back();
   const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
   ASSERT_EQ(pdfs.size(), 1);
-  const std::string info = RunCommand(QStringLiteral("pdfinfo"), {folder + QLatin1Char('/') + pdfs[0]});
-  EXPECT_NE(info.find("Pages:           2"), std::string::npos);
-  SetPrintDestinationFactory(nullptr);
+  EXPECT_EQ(PdfPages(folder + QLatin1Char('/') + pdfs[0]), 2);
 }
 
 }  // namespace

@@ -110,13 +110,12 @@ TEST(SignalsTest, ASignalMidJobAbortsTheJobAndEndsTheProgramWith128PlusTheSignal
     const std::string output = child.readAllStandardOutput().toStdString() + child.readAllStandardError().toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << what << "\n" << output;
     EXPECT_EQ(child.exitCode(), 128 + c.signal) << what << "\n" << output;
+    EXPECT_TRUE(scratch.Files().isEmpty()) << what << ": " << scratch.Files().join(' ').toStdString();
     if (std::string(c.target) == "pdf") {
       EXPECT_NE(output.find("mid-job: .tax-invoice-"), std::string::npos) << what << ": the job was open\n" << output;
-      EXPECT_TRUE(scratch.Files().isEmpty()) << what << ": " << scratch.Files().join(' ').toStdString();
     } else {
       EXPECT_NE(output.find("mid-job:"), std::string::npos) << what << ": the job was open\n" << output;
-      EXPECT_TRUE(scratch.Files().isEmpty()) << what << ": " << scratch.Files().join(' ').toStdString();
-      EXPECT_EQ(server.Admin(QStringLiteral("lpstat"), {QStringLiteral("-o")}), "") << what;
+      EXPECT_EQ(server.PendingJobs(), "") << what;
     }
   }
 }

@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "input/InvoiceChecks.h"
-#include "platform/Codepage.h"
+#include "tests/support/Errors.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -22,12 +22,7 @@ QByteArray Invoices(const QByteArray& third) {
 // The message a file is refused with, in UTF-8; empty when it is read.
 std::string Refusal(const QByteArray& bytes, const char* name = "bad.json") {
   WriteFileBytes(QString::fromLatin1(name), bytes);
-  try {
-    ReadJsonInvoiceFile(QString::fromLatin1(name));
-  } catch (const EInvoiceFile& refusal) {
-    return ToUnicode(refusal.Message()).toStdString();
-  }
-  return "";
+  return ThrownMessageUtf8<EInvoiceFile>([name] { ReadJsonInvoiceFile(QString::fromLatin1(name)); }, "");
 }
 
 TEST(JsonInvoiceFileTest, EachFaultRefusesTheFileAndNamesItsPlace) {
@@ -100,23 +95,15 @@ TEST(JsonInvoiceFileTest, TheFileItselfAndItsStampAreChecked) {
   EXPECT_EQ(Refusal(big + ' ', "big.json"), "big.json: the file is larger than 16 MiB");
 
   QFile::remove(QStringLiteral("missing.json"));
-  try {
-    ReadJsonInvoiceFile(QStringLiteral("missing.json"));
-    ADD_FAILURE() << "a missing file is read";
-  } catch (const EInvoiceFile& refusal) {
-    EXPECT_EQ(ToUnicode(refusal.Message()).left(36), QStringLiteral("missing.json: cannot open the file: "));
-  }
+  EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>([] { ReadJsonInvoiceFile(QStringLiteral("missing.json")); }, "(no error)").substr(0, 36),
+            "missing.json: cannot open the file: ");
 
   // Only a regular file is read: a FIFO in the file's place is refused at once, not waited on.
   ASSERT_EQ(::mkfifo("pipe.json", 0600), 0);
   QDir().mkdir(QStringLiteral("folder.json"));
   for (const char* notAFile : {"pipe.json", "folder.json"}) {
-    try {
-      ReadJsonInvoiceFile(QString::fromLatin1(notAFile));
-      ADD_FAILURE() << notAFile << " is read";
-    } catch (const EInvoiceFile& refusal) {
-      EXPECT_EQ(ToUnicode(refusal.Message()), QString::fromLatin1(notAFile) + QStringLiteral(": cannot open the file: it is not a regular file"));
-    }
+    EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>([notAFile] { ReadJsonInvoiceFile(QString::fromLatin1(notAFile)); }, "(no error)"),
+              std::string(notAFile) + ": cannot open the file: it is not a regular file");
   }
 
   WriteFileBytes(QStringLiteral("seal.bmp"), QByteArray(100, 'x'));
@@ -195,12 +182,10 @@ TEST(JsonInvoiceFileTest, ANamedStampIsFoundBesideTheFileAndBOMAndEscapedKeysAre
   EXPECT_EQ(file.stamp, QStringLiteral("/data/seal.bmp"));
   EXPECT_EQ(file.invoices.front().StampFile, AnsiString("/data/seal.bmp"));
   // An escaped key is the same key: given twice all the same.
-  try {
-    ParseJsonInvoices("\xEF\xBB\xBF{\"supply\": 1,\n \"\\u0073upply\": 2}", QStringLiteral("x.json"), QString());
-    ADD_FAILURE() << "a key given twice is read";
-  } catch (const EInvoiceFile& refusal) {
-    EXPECT_EQ(ToUnicode(refusal.Message()).toStdString(), "x.json:2:2: supply: the key is given twice in one object");
-  }
+  EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>(
+                [] { ParseJsonInvoices("\xEF\xBB\xBF{\"supply\": 1,\n \"\\u0073upply\": 2}", QStringLiteral("x.json"), QString()); },
+                "(no error)"),
+            "x.json:2:2: supply: the key is given twice in one object");
 }
 
 TEST(JsonInvoiceFileTest, AStampWithAKoreanNameIsOpenedByTheNameTheFileSystemHas) {

@@ -44,7 +44,6 @@ TEST(SplitPointTest, LeavesItsArgumentsSourceAlone) {
 }
 
 TEST(SplitPointDeathTest, ATextNoLongerThanTheLimitIsAProgrammingError) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the application object runs threads
   const TaxPrint helpers;
   EXPECT_DEATH(helpers.SplitPoint(Repeat("a", 15), 15), "broken precondition: text.Length\\(\\) > limit");
   EXPECT_DEATH(helpers.SplitPoint(AnsiString(), 3), "broken precondition");

@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/MemoryDestination.h"
 #include "platform/Printer.h"
+#include "tests/support/Errors.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -22,32 +23,22 @@ class MissingConverterTest : public testing::Test {
     SetPrintDestinationFactory(nullptr);
   }
 
-  // The message of the exception `fn` throws, as the error display shows it.
-  template <typename Fn>
-  static QString ShownError(Fn fn) {
-    try {
-      fn();
-    } catch (const Exception& error) {
-      return ToUnicode(error.Message());
-    }
-    return QStringLiteral("no error");
-  }
-
   AnsiString korean_;
 };
 
 TEST_F(MissingConverterTest, KoreanTextIsAnErrorThatSaysWhatToInstall) {
-  const QString expected = QStringLiteral(
+  const std::string expected =
       "Cannot convert text from NO-SUCH-CODEPAGE-949 to UTF-8: the system's iconv has no such converter. Install "
-      "the GNU C library's character set modules (gconv), or unset GCONV_PATH if it points elsewhere.");
-  EXPECT_EQ(ShownError([&] { ToUnicode(korean_); }), expected);
-  EXPECT_TRUE(ShownError([] { FromUnicode(QStringLiteral(u"세금")); }).startsWith(QStringLiteral("Cannot convert text from UTF-8 to NO-SUCH")));
+      "the GNU C library's character set modules (gconv), or unset GCONV_PATH if it points elsewhere.";
+  EXPECT_EQ(ThrownMessageUtf8<Exception>([&] { ToUnicode(korean_); }, "no error"), expected);
+  EXPECT_TRUE(ThrownMessageUtf8<Exception>([] { FromUnicode(QStringLiteral(u"세금")); }, "no error")
+                  .starts_with("Cannot convert text from UTF-8 to NO-SUCH"));
 
   // Writing such a text on the canvas fails rather than printing nothing.
   auto jobs = PrintIntoMemory();
   Printer()->BeginDoc();
   Printer()->Canvas()->Font.Name = "Courier";
-  EXPECT_EQ(ShownError([&] { Printer()->Canvas()->TextOut(10, 10, korean_); }), expected);
+  EXPECT_EQ(ThrownMessageUtf8<Exception>([&] { Printer()->Canvas()->TextOut(10, 10, korean_); }, "no error"), expected);
   EXPECT_TRUE(Printer()->Canvas()->Page().ops.empty());
 }
 
@@ -58,7 +49,7 @@ TEST_F(MissingConverterTest, PlainAsciiNeedsNoConverter) {
   EXPECT_EQ(ToUnicode(AnsiString("a\0b", 3)), QString::fromLatin1("a\0b", 3));
   EXPECT_EQ(ToUnicode(""), QString());
   // A printer error reaches the user without the converter.
-  EXPECT_EQ(ShownError([] { Printer()->NewPage(); }), QStringLiteral("Printer is not currently printing"));
+  EXPECT_EQ(ThrownMessageUtf8<Exception>([] { Printer()->NewPage(); }, "no error"), "Printer is not currently printing");
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <QFile>
 
 #include "app/PrintCommand.h"
-#include "platform/Codepage.h"
 #include "platform/Exceptions.h"
 #include "platform/Printer.h"
 #include "tests/support/Errors.h"
@@ -43,13 +42,8 @@ std::unique_ptr<CupsDestination> FindTheQueue() {
 
 TEST(CupsDestinationTest, ANamedServerThatDoesNotExistIsAnErrorNamingIt) {
   // The test programs point CUPS_SERVER at a socket that cannot exist.
-  try {
-    Printer()->BeginDoc();
-    FAIL() << "a job was opened";
-  } catch (const EPrinter& error) {
-    EXPECT_EQ(error.Message().Bytes(),
-              "The print server \"/nonexistent/taxprint-no-server.sock\" cannot be reached (waited 0 s): No such file or directory.");
-  }
+  EXPECT_EQ(PrinterError([] { Printer()->BeginDoc(); }),
+            "The print server \"/nonexistent/taxprint-no-server.sock\" cannot be reached (waited 0 s): No such file or directory.");
   EXPECT_FALSE(Printer()->Printing());
 }
 
@@ -66,8 +60,7 @@ TEST(CupsDestinationTest, AJobArrivesInTheDefaultQueueAsAPdfOfTwoPages) {
   const QByteArray document = ReadFileBytes(server.JobDocument(job));
   EXPECT_TRUE(document.startsWith("%PDF-"));
   WriteFileBytes(scratch.FilePath(QStringLiteral("job.pdf")), document);
-  const std::string info = RunCommand(QStringLiteral("pdfinfo"), {scratch.FilePath(QStringLiteral("job.pdf"))});
-  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_EQ(PdfPages(scratch.FilePath(QStringLiteral("job.pdf"))), 2);
 }
 
 TEST(CupsDestinationTest, AQueueThatRejectsJobsGivesThePrintServersReason) {
@@ -76,12 +69,7 @@ TEST(CupsDestinationTest, AQueueThatRejectsJobsGivesThePrintServersReason) {
   int rc = 0;
   server.Admin(QStringLiteral("cupsreject"), {QString::fromLatin1(PrivateCupsServer::kQueue)}, &rc);
   ASSERT_EQ(rc, 0);
-  try {
-    Printer()->BeginDoc();
-    FAIL() << "the job was accepted";
-  } catch (const EPrinter& error) {
-    EXPECT_EQ(error.Message().Bytes(), std::string("Destination \"") + PrivateCupsServer::kQueue + "\" is not accepting jobs.");
-  }
+  EXPECT_EQ(PrinterError([] { Printer()->BeginDoc(); }), std::string("Destination \"") + PrivateCupsServer::kQueue + "\" is not accepting jobs.");
   EXPECT_FALSE(Printer()->Printing());
 }
 
@@ -124,12 +112,7 @@ TEST(CupsDestinationTest, AFailedPrintLeavesNoJobInTheQueue) {
         return fault;
       });
     }
-    std::string shown;
-    try {
-      PrintSampleInvoice();
-    } catch (const Exception& error) {
-      shown = error.Message().Bytes();
-    }
+    const std::string shown = ThrownMessage<Exception>([] { PrintSampleInvoice(); }, "");
     CupsDestination::SetSubmissionFault(nullptr);
     EXPECT_EQ(shown, c.shown) << c.what;
     EXPECT_FALSE(Printer()->Printing()) << c.what;
@@ -142,6 +125,9 @@ TEST(CupsDestinationTest, AFailedPrintLeavesNoJobInTheQueue) {
 }
 
 TEST(CupsDestinationDeathTest, CallsBeforeOpenStopTheProgram) {
+  // Forked: a fresh process would run this test from the start, print server and all, and the
+  // server it started would outlive it and hold the death test's pipe open.
+  GTEST_FLAG_SET(death_test_style, "fast");
   PrivateCupsServer server;
   ASSERT_TRUE(server.Running());
   std::unique_ptr<CupsDestination> queue = FindTheQueue();
@@ -184,12 +170,7 @@ TEST(CupsDestinationTest, ANamedDestinationThatDoesNotExistIsAnErrorNamingIt) {
   }
   EXPECT_TRUE(QDir(scratch.Path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty()) << "no PDF file";
   EXPECT_EQ(server.PendingJobs(), "");
-  try {
-    OpenQueueDestination(QStringLiteral("nosuch"));
-    FAIL() << "a destination was found";
-  } catch (const EPrinter& error) {
-    EXPECT_EQ(error.Message().Bytes(), "The printer \"nosuch\" does not exist.");
-  }
+  EXPECT_EQ(PrinterError([] { OpenQueueDestination(QStringLiteral("nosuch")); }), "The printer \"nosuch\" does not exist.");
 }
 
 // A server that takes the connection and then answers nothing: the wait ends at the bound

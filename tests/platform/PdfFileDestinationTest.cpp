@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/Exceptions.h"
@@ -24,12 +25,6 @@ PageRecord PageWithALine() {
   line.pen = TPen{clNavy, 8};
   page.ops.push_back(line);
   return page;
-}
-
-int PdfPages(const QString& path) {
-  const std::string info = RunCommand(QStringLiteral("pdfinfo"), {path});
-  const auto at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
 TEST(PdfFileDestinationTest, AJobBecomesOneFileWithItsPages) {
@@ -211,9 +206,7 @@ TEST(PdfFileDestinationTest, AFolderWhoseNameIsNotValidTextGetsTheFile) {
   DIR* listing = ::opendir(folder.constData());
   ASSERT_NE(listing, nullptr);
   while (const dirent* entry = ::readdir(listing)) {
-    if (entry->d_name[0] != '.' || entry->d_name[1] != '\0') {
-      if (std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
-    }
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
   }
   ::closedir(listing);
   ASSERT_EQ(names.size(), 1u);

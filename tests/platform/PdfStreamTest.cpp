@@ -63,8 +63,7 @@ TEST(PdfStreamTest, PagesWrittenToAWorkingDeviceMakeOneDocument) {
   }
   ScratchDirectory scratch;
   WriteFileBytes(scratch.FilePath(QStringLiteral("two.pdf")), buffer.data());
-  const std::string info = RunCommand(QStringLiteral("pdfinfo"), {scratch.FilePath(QStringLiteral("two.pdf"))});
-  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+  EXPECT_EQ(PdfPages(scratch.FilePath(QStringLiteral("two.pdf"))), 2);
 }
 
 }  // namespace

@@ -21,23 +21,11 @@ using Kind = DeviceOp::Kind;
 const QColor kNavy(0, 0, 128);
 const QColor kWhite(255, 255, 255);
 
-// Only `region` of a page (printable-area device pixels) rendered at 600 dpi.
-QImage RenderRegion(const PageRecord& page, const QRect& region) {
-  QImage image(region.size(), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::TextAntialiasing, true);
-  painter.translate(-region.topLeft() - page.paper.printableOrigin);
-  PaintPage(painter, page);
-  return image;
-}
-
 // How many pixels of row `y` from `left` to `right` (inclusive) are not `color`.
 int PixelsNotOfColor(const PageRecord& page, int y, int left, int right, const QColor& color) {
-  const QRect region(QPoint(left, y), QPoint(right, y));
-  const QImage row = RenderRegion(page, region);
+  const PageRegion row(page, QRect(QPoint(left, y), QPoint(right, y)));
   int others = 0;
-  for (int x = 0; x < row.width(); ++x) others += row.pixelColor(x, 0) != color;
+  for (int x = left; x <= right; ++x) others += row.Pixel(x, y) != color;
   return others;
 }
 
@@ -151,7 +139,7 @@ TEST_F(TextCellTest, EachTextIsPaintedInItsOwnSizeAndColourWhateverCameBefore) {
     page.ops.push_back(op);
     top += 150 + 40;
   }
-  const QImage image = RenderRegion(page, QRect(QPoint(0, 0), page.paper.paperPixels));
+  const QImage image = RenderPage(page);
   for (std::size_t i = 0; i < page.ops.size(); ++i) {
     const DeviceOp& op = page.ops[i];
     const QColor colour(op.font.Color.red, op.font.Color.green, op.font.Color.blue);
@@ -195,8 +183,8 @@ TEST_F(TextCellTest, TheRuleUnderTheRegistrationNumbersStaysWhole) {
     EXPECT_EQ(cell.height(), 117);
     for (int y = 789; y <= 792; ++y) EXPECT_EQ(PixelsNotOfColor(page, y, cell.left(), cell.right(), kNavy), 0) << number;
   }
-  EXPECT_EQ(RenderRegion(page, QRect(1000, 791, 1, 1)).pixelColor(0, 0), kNavy);
-  EXPECT_EQ(RenderRegion(page, QRect(2800, 791, 1, 1)).pixelColor(0, 0), kNavy);
+  EXPECT_EQ(PageRegion(page, QRect(1000, 791, 1, 1)).Pixel(1000, 791), kNavy);
+  EXPECT_EQ(PageRegion(page, QRect(2800, 791, 1, 1)).Pixel(2800, 791), kNavy);
 }
 
 TEST_F(TextCellTest, TheSealMarkLeavesTheCircleWhole) {
@@ -214,17 +202,16 @@ TEST_F(TextCellTest, TheSealMarkLeavesTheCircleWhole) {
   PageRecord circleAndMark = circleAlone;
   circleAndMark.ops.push_back(marks[0]);
   const QRect around(3760, 810, 120, 120);
-  const QImage before = RenderRegion(circleAlone, around);
-  const QImage after = RenderRegion(circleAndMark, around);
-  auto at = [&](const QImage& image, QPoint device) { return image.pixelColor(device - around.topLeft()); };
+  const PageRegion before(circleAlone, around);
+  const PageRegion after(circleAndMark, around);
   // The circle's box is 3779..3860 by 827..908: centre (3819.5, 867.5), radius 40.5, outline 4
   // pixels wide. Whole means every ray from the centre still crosses the outline's ink.
   const QPointF centre(3819.5, 867.5);
-  auto crossesInk = [&](const QImage& image, double degrees) {
+  auto crossesInk = [&](const PageRegion& region, double degrees) {
     const double a = qDegreesToRadians(degrees);
     for (double r = 36; r <= 46; r += 0.25) {
       const QPoint p = (centre + r * QPointF(std::cos(a), std::sin(a))).toPoint();
-      if (at(image, p) == kNavy) return true;
+      if (region.Pixel(p) == kNavy) return true;
     }
     return false;
   };
@@ -234,7 +221,7 @@ TEST_F(TextCellTest, TheSealMarkLeavesTheCircleWhole) {
   }
   int mark = 0;
   for (int y = 839; y < 839 + 58; ++y) {
-    for (int x = 3791; x < 3849; ++x) mark += at(after, {x, y}) != kWhite && at(before, {x, y}) == kWhite;
+    for (int x = 3791; x < 3849; ++x) mark += after.Pixel(x, y) != kWhite && before.Pixel(x, y) == kWhite;
   }
   EXPECT_GT(mark, 100) << "the mark stands inside the circle";
 }
@@ -251,10 +238,7 @@ TEST_F(TextCellTest, TheSecondLineOfASplitTradeNameLeavesTheRuleBelowWhole) {
   // The second lines start at form (155, 270) and (915, 270) of the upper copy; the rule
   // below them, at form y 310, lies at device y 983.
   for (const QPoint topLeft : {Device(255, 370), Device(1015, 370)}) {
-    std::vector<DeviceOp> written;
-    for (const DeviceOp& op : upper) {
-      if (op.kind == Kind::Text && op.from == topLeft) written.push_back(op);
-    }
+    const std::vector<DeviceOp> written = TextsAt(upper, topLeft);
     ASSERT_EQ(written.size(), 1u) << topLeft.x();
     const QRect cell = written[0].cell;
     EXPECT_EQ(written[0].font.Size, 11);

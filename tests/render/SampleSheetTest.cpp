@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -88,9 +87,7 @@ TColor Colour(const std::string& word, int line) {
 }
 
 std::vector<TableOp> ReadTable() {
-  QFile file(SourcePath(QStringLiteral("tests/render/") + QLatin1String(kTableName)));
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("cannot read ") + kTableName);
-  std::istringstream in(file.readAll().toStdString());
+  std::istringstream in(ReadFileBytes(SourcePath(QStringLiteral("tests/render/") + QLatin1String(kTableName))).toStdString());
   std::vector<TableOp> table;
   QPoint origin;
   bool inCopy = false;

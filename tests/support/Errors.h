@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/Codepage.h"
 #include "platform/Exceptions.h"
 
 // Runs the call and gives the message bytes of the `Error` it threw, or `none` when it threw
@@ -14,6 +15,17 @@ std::string ThrownMessage(Call&& call, const std::string& none) {
     std::forward<Call>(call)();
   } catch (const Error& error) {
     return error.Message().Bytes();
+  }
+  return none;
+}
+
+// The same as ThrownMessage with the message converted to UTF-8, as the error display shows it.
+template <typename Error, typename Call>
+std::string ThrownMessageUtf8(Call&& call, const std::string& none) {
+  try {
+    std::forward<Call>(call)();
+  } catch (const Error& error) {
+    return ToUnicode(error.Message()).toStdString();
   }
   return none;
 }

@@ -34,6 +34,14 @@ std::vector<DeviceOp> TextsWritten(const std::vector<DeviceOp>& ops, const AnsiS
   return found;
 }
 
+std::vector<DeviceOp> TextsAt(const std::vector<DeviceOp>& ops, QPoint from) {
+  std::vector<DeviceOp> found;
+  for (const DeviceOp& op : ops) {
+    if (op.kind == DeviceOp::Kind::Text && op.from == from) found.push_back(op);
+  }
+  return found;
+}
+
 int IndexOfText(const std::vector<DeviceOp>& ops, const AnsiString& text) {
   for (std::size_t i = 0; i < ops.size(); ++i) {
     if (ops[i].kind == DeviceOp::Kind::Text && ops[i].text == text) return static_cast<int>(i);

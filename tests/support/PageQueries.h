@@ -24,6 +24,8 @@ SheetCopies SplitCopies(const PageRecord& page);
 
 std::vector<DeviceOp> OfKind(const std::vector<DeviceOp>& ops, DeviceOp::Kind kind);
 std::vector<DeviceOp> TextsWritten(const std::vector<DeviceOp>& ops, const AnsiString& text);
+// The texts written at the device point `from`.
+std::vector<DeviceOp> TextsAt(const std::vector<DeviceOp>& ops, QPoint from);
 // Index of the first operation writing `text`, or -1.
 int IndexOfText(const std::vector<DeviceOp>& ops, const AnsiString& text);
 // The top-left device point of a form position.
@@ -38,7 +40,6 @@ class PageRegion {
 
   QColor Pixel(int x, int y) const;
   QColor Pixel(QPoint at) const { return Pixel(at.x(), at.y()); }
-  const QRect& Area() const { return area_; }
 
  private:
   QRect area_;

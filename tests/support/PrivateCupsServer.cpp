@@ -20,12 +20,6 @@
 
 namespace {
 
-void Write(const QString& path, const QString& text) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(text.toUtf8());
-}
-
 bool Connects(const QString& socketPath) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
@@ -81,16 +75,18 @@ void PrivateCupsServer::WriteConfiguration(const QString& extra) const {
     const QByteArray path = QFile::encodeName(d + QLatin1Char('/') + QString::fromLatin1(sub));
     ::chown(path.constData(), 7, 7);  // lp:lp on Debian
   }
-  Write(dir_.filePath(QStringLiteral("cups-files.conf")),
-        QStringLiteral("User lp\nGroup lp\n"
-                       "RequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\nTempDir %1/tmp\n"
-                       "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-                       "ServerRoot %1\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n")
-            .arg(d));
-  Write(dir_.filePath(QStringLiteral("cupsd.conf")),
-        QStringLiteral("Listen %1/cups.sock\nPreserveJobFiles Yes\nLogLevel warn\nBrowsing No\n"
-                       "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n%2\n")
-            .arg(d, extra));
+  WriteFileBytes(dir_.filePath(QStringLiteral("cups-files.conf")),
+                 QStringLiteral("User lp\nGroup lp\n"
+                                "RequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\nTempDir %1/tmp\n"
+                                "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
+                                "ServerRoot %1\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n")
+                     .arg(d)
+                     .toUtf8());
+  WriteFileBytes(dir_.filePath(QStringLiteral("cupsd.conf")),
+                 QStringLiteral("Listen %1/cups.sock\nPreserveJobFiles Yes\nLogLevel warn\nBrowsing No\n"
+                                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n%2\n")
+                     .arg(d, extra)
+                     .toUtf8());
 }
 
 bool PrivateCupsServer::WaitForSocket() const {
@@ -121,6 +117,10 @@ void PrivateCupsServer::Resume() const {
 }
 
 std::string PrivateCupsServer::PendingJobs() const { return Admin(QStringLiteral("lpstat"), {QStringLiteral("-o")}); }
+
+std::string PrivateCupsServer::CompletedJobs() const {
+  return Admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")});
+}
 
 void PrivateCupsServer::Stop() {
   if (pid_ <= 0) return;

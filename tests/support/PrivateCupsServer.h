@@ -36,6 +36,8 @@ class PrivateCupsServer {
   void Resume() const;
   // The jobs of this server not yet completed, as `lpstat -o` lists them.
   std::string PendingJobs() const;
+  // The jobs of this server that are completed, as `lpstat -W completed -o` lists them.
+  std::string CompletedJobs() const;
 
  private:
   void WriteConfiguration(const QString& extra) const;

@@ -33,6 +33,12 @@ std::string RunCommand(const QString& program, const QStringList& arguments, int
   return process.readAllStandardOutput().toStdString();
 }
 
+int PdfPages(const QString& path) {
+  const std::string info = RunCommand(QStringLiteral("pdfinfo"), {path});
+  const auto at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
 ScratchDirectory::ScratchDirectory(Stamp stamp) : previous_(QDir::currentPath()) {
   EXPECT_TRUE(dir_.isValid());
   if (stamp == Stamp::Sample) {

@@ -20,6 +20,9 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes);
 // Runs a command and gives its standard output; the exit code goes to *exitCode when given.
 std::string RunCommand(const QString& program, const QStringList& arguments, int* exitCode = nullptr);
 
+// The number of pages of a PDF file as pdfinfo reads it; -1 when pdfinfo gives none.
+int PdfPages(const QString& path);
+
 // A fresh temporary directory made current for the life of the object, restoring the previous
 // current directory afterwards. With a stamp, the sample Stamp.bmp is copied into it.
 class ScratchDirectory {

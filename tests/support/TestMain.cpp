@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
   ::unsetenv("PRINTER");
   ::unsetenv("LPDEST");
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The application object runs threads, which a forked death test child would not have: each
+  // death test runs in a fresh process instead. Set before the command line, which may change it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing::InitGoogleTest(&argc, argv);
   GuardedApplication application(argc, argv);
   return RUN_ALL_TESTS();
