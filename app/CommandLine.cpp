@@ -10,9 +10,10 @@
 
 #include "app/PrintCommand.h"
 #include "input/JsonInvoiceFile.h"
+#include "output/DestinationChoice.h"
+#include "output/PdfFileDestination.h"
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
-#include "platform/PdfFileDestination.h"
 #include "platform/Printer.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Program.h"
+#include "output/DestinationChoice.h"
 #include "platform/Application.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+
+  SetDefaultDestinationChoice(OpenDefaultDestination);
 
   if (WantsWindow(arguments)) {
     GuardedApplication application(argc, argv);

@@ -18,8 +18,8 @@
 #include "app/PrintCommand.h"
 #include "bench/ReplayFloor.h"
 #include "input/JsonInvoiceFile.h"
-#include "platform/MemoryDestination.h"
-#include "platform/PdfFileDestination.h"
+#include "output/MemoryDestination.h"
+#include "output/PdfFileDestination.h"
 #include "platform/Printer.h"
 
 namespace {

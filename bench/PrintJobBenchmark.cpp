@@ -18,8 +18,8 @@
 
 #include "app/PrintCommand.h"
 #include "bench/ReplayFloor.h"
-#include "platform/MemoryDestination.h"
-#include "platform/PdfStream.h"
+#include "output/MemoryDestination.h"
+#include "output/PdfStream.h"
 #include "platform/Printer.h"
 
 namespace {

@@ -1,105 +1,31 @@
 #include "platform/PrintDestination.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <utility>
 
-#include "platform/Codepage.h"
-#include "platform/CupsDestination.h"
-#include "platform/Exceptions.h"
-#include "platform/PdfFileDestination.h"
+#include "platform/Contract.h"
 
 namespace {
 
-PrintDestinationFactory& DestinationFactory() {
+PrintDestinationFactory& DefaultChoice() {
+  static PrintDestinationFactory choice;
+  return choice;
+}
+
+PrintDestinationFactory& ChosenFactory() {
   static PrintDestinationFactory factory;
   return factory;
 }
 
-// A destination some setting of the user's names, and which setting it is, in words.
-struct Naming {
-  QString name;
-  QString by;
-};
-
-QString Environment(const char* variable) { return qEnvironmentVariable(variable).trimmed(); }
-
-QString ServerRoot() {
-  const QString root = Environment("CUPS_SERVERROOT");
-  return root.isEmpty() ? QStringLiteral("/etc/cups") : root;
-}
-
-QString UserFile(const char* name) { return QDir::homePath() + QStringLiteral("/.cups/") + QLatin1String(name); }
-
-// The first word after `keyword` (case-insensitive, at the start of a line) in a CUPS
-// configuration file; empty when the file or the line is missing.
-QString Setting(const QString& path, const QString& keyword) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  QString value;
-  while (!file.atEnd()) {
-    const QStringList words = QString::fromUtf8(file.readLine()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    if (words.size() >= 2 && words[0].compare(keyword, Qt::CaseInsensitive) == 0) value = words[1];
-  }
-  return value;
-}
-
-// In libcups's order: LPDEST, then PRINTER (whose "lp" means nothing), then the user's
-// lpoptions over the system's.
-Naming NamedDestination() {
-  const QString lpdest = Environment("LPDEST");
-  if (!lpdest.isEmpty()) return {lpdest, QStringLiteral("LPDEST")};
-  const QString printer = Environment("PRINTER");
-  if (!printer.isEmpty() && printer != QStringLiteral("lp")) return {printer, QStringLiteral("PRINTER")};
-  for (const QString& path : {UserFile("lpoptions"), ServerRoot() + QStringLiteral("/lpoptions")}) {
-    const QString name = Setting(path, QStringLiteral("Default"));
-    if (!name.isEmpty()) return {name, path};
-  }
-  return {};
-}
-
-// Whether the user chose a print server (CUPS_SERVER or a client.conf's ServerName) rather
-// than leaving libcups to its default place.
-bool ServerIsNamed() {
-  if (!Environment("CUPS_SERVER").isEmpty()) return true;
-  return !Setting(UserFile("client.conf"), QStringLiteral("ServerName")).isEmpty() ||
-         !Setting(ServerRoot() + QStringLiteral("/client.conf"), QStringLiteral("ServerName")).isEmpty();
-}
-
-// The queue `name`, which must exist: `missing` when the server has no such queue, the
-// server's or the library's own failure otherwise.
-std::unique_ptr<PrintDestination> ExistingQueue(const QString& name, const QString& missing) {
-  CupsDestination::Found found = CupsDestination::Found::NoServer;
-  AnsiString error;
-  if (std::unique_ptr<CupsDestination> queue = CupsDestination::Find(name, &found, &error)) return queue;
-  throw EPrinter(found == CupsDestination::Found::NoSuchDestination ? FromUnicode(missing) : error);
-}
-
 }  // namespace
 
-void SetPrintDestinationFactory(PrintDestinationFactory factory) { DestinationFactory() = std::move(factory); }
+void SetDefaultDestinationChoice(PrintDestinationFactory choice) { DefaultChoice() = std::move(choice); }
+
+void SetPrintDestinationFactory(PrintDestinationFactory factory) { ChosenFactory() = std::move(factory); }
 
 std::unique_ptr<PrintDestination> OpenPrintDestination() {
-  const PrintDestinationFactory& factory = DestinationFactory();
-  return factory ? factory() : OpenDefaultDestination();
-}
-
-std::unique_ptr<PrintDestination> OpenDefaultDestination() {
-  const Naming named = NamedDestination();
-  if (!named.name.isEmpty()) {
-    return ExistingQueue(named.name, QStringLiteral("The printer \"%1\" named by %2 does not exist.").arg(named.name, named.by));
-  }
-  // Without a named server, a machine with no print server (or without libcups) prints
-  // into a PDF file; a server the user named must answer.
-  const bool serverNamed = ServerIsNamed();
-  CupsDestination::Found found = CupsDestination::Found::NoServer;
-  AnsiString error;
-  if (std::unique_ptr<CupsDestination> queue = CupsDestination::Find(QString(), &found, &error)) return queue;
-  if (found != CupsDestination::Found::NoSuchDestination && serverNamed) throw EPrinter(error);
-  return std::make_unique<PdfFileDestination>();
-}
-
-std::unique_ptr<PrintDestination> OpenQueueDestination(const QString& queue) {
-  return ExistingQueue(queue, QStringLiteral("The printer \"%1\" does not exist.").arg(queue));
+  if (const PrintDestinationFactory& factory = ChosenFactory()) return factory();
+  const PrintDestinationFactory& choice = DefaultChoice();
+  // A program that prints sets its default choice at start.
+  TAXPRINT_REQUIRE(choice);
+  return choice();
 }

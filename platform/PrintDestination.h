@@ -10,6 +10,7 @@
 // finished page in order, then finishes or aborts it. A destination reports every failure
 // as EPrinter with a message that says what went wrong; once Finish returns the job is with
 // the printing system (or on disk) whole. Abort never throws and leaves nothing behind.
+// The printer calls a destination on the window thread only.
 class PrintDestination {
  public:
   virtual ~PrintDestination() = default;
@@ -28,26 +29,16 @@ class PrintDestination {
 
 using PrintDestinationFactory = std::function<std::unique_ptr<PrintDestination>()>;
 
-// The printer's own choice. A destination named by LPDEST, PRINTER or the lpoptions files
-// (~/.cups/lpoptions over /etc/cups/lpoptions, "Default NAME") must exist at the server:
-// otherwise EPrinter('The printer "NAME" named by PRINTER does not exist.', or LPDEST or the
-// file). When nothing names one, the server's default destination; a new PDF file in the
-// current directory when that server has none, or when nothing answers at the default server
-// place (the local socket, else localhost), or when libcups cannot be loaded. A server named
-// by CUPS_SERVER or a client.conf that does not answer within the bound is EPrinter naming it
-// and the time waited; so is a named destination or server when libcups cannot be loaded
-// (EPrinter saying so). The lookup runs off the calling thread, which keeps processing its
-// events.
-std::unique_ptr<PrintDestination> OpenDefaultDestination();
-
-// The print queue `queue` of the printing system, whatever the default is; EPrinter when the
-// printing system has no such queue ('The printer "Q" does not exist.') or does not answer.
-std::unique_ptr<PrintDestination> OpenQueueDestination(const QString& queue);
-
-// The destination for the printer's next job: the factory's when one is set, otherwise
-// OpenDefaultDestination().
+// The destination for the printer's next job: the factory's when one is set, otherwise the
+// printer's own choice. Opening a destination with neither set is a programming error that
+// stops the program.
 std::unique_ptr<PrintDestination> OpenPrintDestination();
 
+// The printer's own choice of destination, for jobs nobody chose one for. The toolkit knows
+// no printing system, so a program that prints sets it once at start (the print server's
+// default queue, or a PDF file: OpenDefaultDestination in output/DestinationChoice.h).
+void SetDefaultDestinationChoice(PrintDestinationFactory choice);
+
 // Replaces the printer's choice of destination for every later job; an empty factory restores
-// the default. Tests and previews use it to print into memory.
+// the printer's own choice. Commands, tests and previews use it to print elsewhere.
 void SetPrintDestinationFactory(PrintDestinationFactory factory);

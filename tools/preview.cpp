@@ -8,10 +8,10 @@
 
 #include "app/PrintCommand.h"
 #include "input/JsonInvoiceFile.h"
+#include "output/MemoryDestination.h"
+#include "output/PagePainter.h"
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
-#include "platform/MemoryDestination.h"
-#include "platform/PagePainter.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QMessageBox>
 
+#include "output/MemoryDestination.h"
+#include "output/PdfFileDestination.h"
 #include "platform/Application.h"
-#include "platform/MemoryDestination.h"
-#include "platform/PdfFileDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/WindowTest.h"
 

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "invoice/TaxPrint.h"
+#include "output/PdfFileDestination.h"
 #include "platform/Exceptions.h"
-#include "platform/PdfFileDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/BadStamps.h"
 #include "tests/support/Errors.h"

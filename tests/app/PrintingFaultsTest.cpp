@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QTimer>
 
-#include "platform/PdfFileDestination.h"
+#include "output/PdfFileDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/PageQueries.h"
 #include "tests/support/PrivateCupsServer.h"

@@ -10,8 +10,9 @@
 #include <cstdlib>
 
 #include "app/Unit1.h"
+#include "output/DestinationChoice.h"
+#include "output/PdfFileDestination.h"
 #include "platform/Application.h"
-#include "platform/PdfFileDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"

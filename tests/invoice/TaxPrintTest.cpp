@@ -5,8 +5,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "output/MemoryDestination.h"
 #include "platform/Exceptions.h"
-#include "platform/MemoryDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/TestFiles.h"
 

@@ -2,9 +2,9 @@
 // the error about it can still be shown.
 #include <gtest/gtest.h>
 
+#include "output/MemoryDestination.h"
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
-#include "platform/MemoryDestination.h"
 #include "platform/Printer.h"
 #include "tests/support/Errors.h"
 #include "tests/support/TestFiles.h"

@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "output/MemoryDestination.h"
+#include "output/PagePainter.h"
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
-#include "platform/MemoryDestination.h"
-#include "platform/PagePainter.h"
 #include "tests/support/Errors.h"
 #include "tests/support/PageQueries.h"
 #include "tests/support/PrivateCupsServer.h"

@@ -9,8 +9,8 @@
 
 #include "app/PrintCommand.h"
 #include "invoice/TaxPrint.h"
+#include "output/PagePainter.h"
 #include "platform/Fonts.h"
-#include "platform/PagePainter.h"
 #include "platform/Printer.h"
 #include "tests/support/PageQueries.h"
 

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "platform/PagePainter.h"
+#include "output/PagePainter.h"
 #include "platform/Printer.h"
 
 SheetCopies SplitCopies(const PageRecord& page) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "invoice/FormUnits.h"
-#include "platform/MemoryDestination.h"
+#include "output/MemoryDestination.h"
 #include "platform/PageRecord.h"
 #include "tests/support/TestFiles.h"
 

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/BoundedWait.h"
+#include "output/BoundedWait.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

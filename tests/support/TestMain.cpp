@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "output/DestinationChoice.h"
 #include "platform/Application.h"
+#include "platform/PrintDestination.h"
 
 // Every test program runs with the application object the program has: fonts, images and the
 // window all need one.
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // The application object runs threads, which a forked death test child would not have: each
   // death test runs in a fresh process instead. Set before the command line, which may change it.
+  // Jobs nobody chose a destination for go where the program's would.
+  SetDefaultDestinationChoice(OpenDefaultDestination);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing::InitGoogleTest(&argc, argv);
   GuardedApplication application(argc, argv);

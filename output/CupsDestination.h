@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "output/PdfStream.h"
 #include "platform/AnsiString.h"
-#include "platform/PdfStream.h"
 #include "platform/PrintDestination.h"
 
 // A job for a print queue of the printing system, sent as one PDF document.

@@ -1,4 +1,4 @@
-#include "platform/PdfFileDestination.h"
+#include "output/PdfFileDestination.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/PagePainter.h"
+#include "output/PagePainter.h"
 
 #include <QPen>
 #include <optional>

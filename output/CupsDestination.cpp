@@ -1,4 +1,4 @@
-#include "platform/CupsDestination.h"
+#include "output/CupsDestination.h"
 
 #include <cups/cups.h>
 #include <dlfcn.h>
@@ -17,11 +17,11 @@
 #include <map>
 #include <mutex>
 
-#include "platform/BoundedWait.h"
+#include "output/BoundedWait.h"
 #include "platform/Codepage.h"
 #include "platform/Contract.h"
-#include "platform/FileDescriptor.h"
 #include "platform/Exceptions.h"
+#include "platform/FileDescriptor.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/PdfFileDestination.h"
+#include "output/PdfFileDestination.h"
 
 #include <fcntl.h>
 #include <stdio.h>

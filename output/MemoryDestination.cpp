@@ -1,4 +1,4 @@
-#include "platform/MemoryDestination.h"
+#include "output/MemoryDestination.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/MemoryDestination.h"
+#include "output/MemoryDestination.h"
 
 namespace {
 

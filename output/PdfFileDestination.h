@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "output/PdfStream.h"
 #include "platform/FileDescriptor.h"
-#include "platform/PdfStream.h"
 #include "platform/PrintDestination.h"
 
 // The built-in PDF printer: each job becomes a new file STEM.pdf in a folder (by default

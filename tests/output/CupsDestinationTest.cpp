@@ -1,4 +1,4 @@
-#include "platform/CupsDestination.h"
+#include "output/CupsDestination.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "app/PrintCommand.h"
+#include "output/DestinationChoice.h"
 #include "platform/Exceptions.h"
 #include "platform/Printer.h"
 #include "tests/support/Errors.h"

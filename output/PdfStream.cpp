@@ -1,10 +1,10 @@
-#include "platform/PdfStream.h"
+#include "output/PdfStream.h"
 
 #include <QPageSize>
 #include <string>
 
+#include "output/PagePainter.h"
 #include "platform/Exceptions.h"
-#include "platform/PagePainter.h"
 
 PdfStream::PdfStream(QIODevice* device, const PaperGeometry& paper) : device_(device), writer_(device) {
   writer_.setResolution(kDeviceDpi);

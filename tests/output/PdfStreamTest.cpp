@@ -1,6 +1,6 @@
 // The PDF writer under the printer: a document that cannot be started or a page that cannot
 // be written is an error, never a page dropped without a word.
-#include "platform/PdfStream.h"
+#include "output/PdfStream.h"
 
 #include <gtest/gtest.h>
 

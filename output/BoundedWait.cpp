@@ -1,4 +1,4 @@
-#include "platform/BoundedWait.h"
+#include "output/BoundedWait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "app/PrintCommand.h"
-#include "platform/PdfStream.h"
+#include "output/PdfStream.h"
 #include "platform/Printer.h"
 #include "tests/support/TestFiles.h"
 
