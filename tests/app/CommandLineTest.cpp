@@ -202,4 +202,70 @@ TEST_F(CommandLineTest, UsageHelpAndVersion) {
   EXPECT_TRUE(scratch_.Files().isEmpty());
 }
 
+std::string UsageError(const std::string& message) { return "taxprint: " + message + "\nTry 'taxprint --help'.\n"; }
+
+// Whatever else a command-line parser would take, each mistake gets the program's own message,
+// and of several mistakes the first one from the left.
+TEST_F(CommandLineTest, UsageMistakesAreNamedInTheProgramsOwnWords) {
+  struct Case {
+    QStringList arguments;
+    const char* message;
+  };
+  const QString sample = Example("sample.json");
+  const QString print = QStringLiteral("--print");
+  const QString printer = QStringLiteral("--printer");
+  const QString pdf = QStringLiteral("--pdf");
+  const Case cases[] = {
+      {{QStringLiteral("-")}, "unknown option -"},
+      {{QStringLiteral("--")}, "unknown option --"},
+      {{QStringLiteral("-hv")}, "unknown option -hv"},
+      {{QStringLiteral("-help")}, "unknown option -help"},
+      {{QStringLiteral("--help=x")}, "unknown option --help=x"},
+      {{QStringLiteral("--print=x"), sample}, "unknown option --print=x"},
+      {{printer, QStringLiteral("Q"), print, sample}, "unknown option --printer"},
+      {{sample, print}, "one FILE opens the window; to print several, use --print FILE..."},
+      {{QStringLiteral("--help"), QStringLiteral("--")}, "--help takes no argument"},
+      {{QStringLiteral("-h"), QStringLiteral("--version")}, "-h takes no argument"},
+      {{print, sample, QStringLiteral("--check")}, "unknown option --check"},
+      {{QStringLiteral("--check"), sample, print}, "unknown option --print"},
+      {{print, sample, QStringLiteral("-v")}, "unknown option -v"},
+      {{print, sample, QStringLiteral("-hx")}, "unknown option -hx"},
+      {{print, sample, QStringLiteral("---")}, "unknown option ---"},
+      {{print, sample, QStringLiteral("--printer=Q")}, "unknown option --printer=Q"},
+      {{print, sample, QStringLiteral("--pdf=o.pdf")}, "unknown option --pdf=o.pdf"},
+      {{print, sample, printer}, "--printer needs a value"},
+      {{print, sample, pdf, QString()}, "--pdf needs a value"},
+      {{print, sample, pdf, QStringLiteral("a.pdf"), pdf}, "--pdf needs a value"},
+      {{print, sample, pdf, QStringLiteral("a.pdf"), pdf, QString()}, "--pdf is given twice"},
+      {{print, sample, printer, QStringLiteral("A"), printer, QStringLiteral("B")}, "--printer is given twice"},
+      {{print, pdf, QStringLiteral("o.pdf")}, "--print needs at least one FILE"},
+      {{print, QStringLiteral("--")}, "--print needs at least one FILE"},
+      {{print, sample, pdf, QStringLiteral("o.pdf"), QStringLiteral("--"), pdf}, "--pdf writes the job of exactly one FILE"},
+      {{QStringLiteral("--check"), sample, pdf, QStringLiteral("o.pdf"), QStringLiteral("--bogus")}, "--pdf goes with --print"},
+      {{QStringLiteral("--check"), sample, QStringLiteral("--bogus"), pdf, QStringLiteral("o.pdf")}, "unknown option --bogus"},
+      {{print, sample, printer, QStringLiteral("A"), printer, QStringLiteral("B"), QStringLiteral("-x")}, "--printer is given twice"},
+      {{print, sample, printer, QString(), QStringLiteral("-x")}, "--printer needs a value"},
+      {{print, sample, QStringLiteral("-x"), printer, QStringLiteral("A"), printer}, "unknown option -x"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Taxprint(c.arguments);
+    const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(run.exitCode, 1) << what;
+    EXPECT_EQ(run.err, UsageError(c.message)) << what;
+    EXPECT_EQ(run.out, "") << what;
+  }
+  EXPECT_TRUE(scratch_.Files().isEmpty());
+}
+
+TEST_F(CommandLineTest, ShortHelpAndTheEndOfOptions) {
+  EXPECT_EQ(Taxprint({QStringLiteral("-h")}).out, Taxprint({QStringLiteral("--help")}).out);
+
+  // After --, a name that begins with - is a file.
+  const Outcome files = Taxprint({QStringLiteral("--check"), QStringLiteral("--"), QStringLiteral("--x.json"), QStringLiteral("--")});
+  EXPECT_EQ(files.exitCode, 1);
+  EXPECT_EQ(files.err,
+            "taxprint: --x.json: cannot open the file: No such file or directory\n"
+            "taxprint: --: cannot open the file: No such file or directory\n");
+}
+
 }  // namespace
