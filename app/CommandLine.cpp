@@ -71,7 +71,7 @@ Command Parse(const QStringList& arguments) {
     Command::Kind kind;
   } commands[] = {
       {QCommandLineOption(QStringList{QStringLiteral("help"), QStringLiteral("h")}), Command::Kind::Help},
-      {QCommandLineOption(QStringLiteral("version")), Command::Kind::Version},
+      {QCommandLineOption(QStringList{QStringLiteral("version"), QStringLiteral("v")}), Command::Kind::Version},
       {QCommandLineOption(QStringLiteral("print")), Command::Kind::Print},
       {QCommandLineOption(QStringLiteral("check")), Command::Kind::Check},
   };

@@ -226,6 +226,7 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedInTheProgramsOwnWords) {
       {{sample, print}, "one FILE opens the window; to print several, use --print FILE..."},
       {{QStringLiteral("--help"), QStringLiteral("--")}, "--help takes no argument"},
       {{QStringLiteral("-h"), QStringLiteral("--version")}, "-h takes no argument"},
+      {{QStringLiteral("-v"), QStringLiteral("x")}, "-v takes no argument"},
       {{print, sample, QStringLiteral("--check")}, "unknown option --check"},
       {{QStringLiteral("--check"), sample, print}, "unknown option --print"},
       {{print, sample, QStringLiteral("-v")}, "unknown option -v"},
@@ -257,8 +258,12 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedInTheProgramsOwnWords) {
   EXPECT_TRUE(scratch_.Files().isEmpty());
 }
 
-TEST_F(CommandLineTest, ShortHelpAndTheEndOfOptions) {
+TEST_F(CommandLineTest, ShortHelpAndVersionAndTheEndOfOptions) {
+  EXPECT_EQ(Taxprint({QStringLiteral("-v")}).out, Taxprint({QStringLiteral("--version")}).out);
   EXPECT_EQ(Taxprint({QStringLiteral("-h")}).out, Taxprint({QStringLiteral("--help")}).out);
+  const Outcome version = Taxprint({QStringLiteral("-v")});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.err, "");
 
   // After --, a name that begins with - is a file.
   const Outcome files = Taxprint({QStringLiteral("--check"), QStringLiteral("--"), QStringLiteral("--x.json"), QStringLiteral("--")});
