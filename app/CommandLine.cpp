@@ -120,7 +120,15 @@ Command Parse(const QStringList& arguments) {
     seen << option;
     if (occurrence >= values.size() || values[0].isEmpty()) throw UsageError(QStringLiteral("%1 needs a value").arg(written));
     if (occurrence > 0) throw UsageError(QStringLiteral("%1 is given twice").arg(written));
-    (option == QLatin1String("pdf") ? command.pdf : command.queue) = values[0];
+    // A value that looks like an option is far more often a forgotten value than a name; a lone -
+    // is refused too, as standard output is no place for a job.
+    const QString& value = values[0];
+    const bool isFile = option == QLatin1String("pdf");
+    if (value.startsWith(QLatin1Char('-'))) {
+      throw UsageError(QStringLiteral("%1 needs a value, not %2").arg(written, value) +
+                       (isFile ? QStringLiteral("; for a file of that name, use ./%1").arg(value) : QString()));
+    }
+    (isFile ? command.pdf : command.queue) = value;
   }
   if (!unknown.isEmpty()) throw UsageError(QStringLiteral("unknown option %1").arg(unknown));
   command.files = parser.positionalArguments();

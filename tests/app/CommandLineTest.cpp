@@ -204,6 +204,36 @@ TEST_F(CommandLineTest, UsageHelpAndVersion) {
 
 std::string UsageError(const std::string& message) { return "taxprint: " + message + "\nTry 'taxprint --help'.\n"; }
 
+TEST_F(CommandLineTest, AValueThatLooksLikeAnOptionIsRefused) {
+  struct Case {
+    QStringList arguments;
+    const char* message;
+  };
+  const QString sample = Example("sample.json");
+  const Case cases[] = {
+      {{QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("--")}, "--pdf needs a value, not --; for a file of that name, use ./--"},
+      {{QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("-x.pdf")},
+       "--pdf needs a value, not -x.pdf; for a file of that name, use ./-x.pdf"},
+      {{QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("-")}, "--pdf needs a value, not -; for a file of that name, use ./-"},
+      {{QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("--printer"), QStringLiteral("Q")},
+       "--pdf needs a value, not --printer; for a file of that name, use ./--printer"},
+      {{QStringLiteral("--print"), sample, QStringLiteral("--printer"), QStringLiteral("--check")}, "--printer needs a value, not --check"},
+      {{QStringLiteral("--print"), sample, QStringLiteral("--printer"), QStringLiteral("-x")}, "--printer needs a value, not -x"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Taxprint(c.arguments);
+    const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(run.exitCode, 1) << what;
+    EXPECT_EQ(run.err, UsageError(c.message)) << what;
+    EXPECT_EQ(run.out, "") << what;
+  }
+  EXPECT_TRUE(scratch_.Files().isEmpty()) << scratch_.Files().join(QLatin1Char(' ')).toStdString();
+
+  const Outcome named = Taxprint({QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("./-x.pdf")});
+  EXPECT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("-x.pdf")});
+}
+
 // Whatever else a command-line parser would take, each mistake gets the program's own message,
 // and of several mistakes the first one from the left.
 TEST_F(CommandLineTest, UsageMistakesAreNamedInTheProgramsOwnWords) {
