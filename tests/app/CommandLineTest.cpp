@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
@@ -47,6 +48,21 @@ class CommandLineTest : public testing::Test {
   }
 
   static QString Example(const char* name) { return SourcePath(QStringLiteral("examples/") + QLatin1String(name)); }
+
+  struct UsageMistake {
+    QStringList arguments;
+    const char* message;
+  };
+  // Each command line is refused with exit code 1, the message and nothing else.
+  void ExpectUsageErrors(const std::vector<UsageMistake>& mistakes) {
+    for (const UsageMistake& mistake : mistakes) {
+      const Outcome run = Taxprint(mistake.arguments);
+      const std::string what = mistake.arguments.join(QLatin1Char(' ')).toStdString();
+      EXPECT_EQ(run.exitCode, 1) << what;
+      EXPECT_EQ(run.err, "taxprint: " + std::string(mistake.message) + "\nTry 'taxprint --help'.\n") << what;
+      EXPECT_EQ(run.out, "") << what;
+    }
+  }
 
   ScratchDirectory scratch_;
   QTemporaryDir runtime_;
@@ -202,15 +218,9 @@ TEST_F(CommandLineTest, UsageHelpAndVersion) {
   EXPECT_TRUE(scratch_.Files().isEmpty());
 }
 
-std::string UsageError(const std::string& message) { return "taxprint: " + message + "\nTry 'taxprint --help'.\n"; }
-
 TEST_F(CommandLineTest, AValueThatLooksLikeAnOptionIsRefused) {
-  struct Case {
-    QStringList arguments;
-    const char* message;
-  };
   const QString sample = Example("sample.json");
-  const Case cases[] = {
+  const std::vector<UsageMistake> cases = {
       {{QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("--")}, "--pdf needs a value, not --; for a file of that name, use ./--"},
       {{QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("-x.pdf")},
        "--pdf needs a value, not -x.pdf; for a file of that name, use ./-x.pdf"},
@@ -220,13 +230,7 @@ TEST_F(CommandLineTest, AValueThatLooksLikeAnOptionIsRefused) {
       {{QStringLiteral("--print"), sample, QStringLiteral("--printer"), QStringLiteral("--check")}, "--printer needs a value, not --check"},
       {{QStringLiteral("--print"), sample, QStringLiteral("--printer"), QStringLiteral("-x")}, "--printer needs a value, not -x"},
   };
-  for (const Case& c : cases) {
-    const Outcome run = Taxprint(c.arguments);
-    const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(run.exitCode, 1) << what;
-    EXPECT_EQ(run.err, UsageError(c.message)) << what;
-    EXPECT_EQ(run.out, "") << what;
-  }
+  ExpectUsageErrors(cases);
   EXPECT_TRUE(scratch_.Files().isEmpty()) << scratch_.Files().join(QLatin1Char(' ')).toStdString();
 
   const Outcome named = Taxprint({QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("./-x.pdf")});
@@ -237,15 +241,11 @@ TEST_F(CommandLineTest, AValueThatLooksLikeAnOptionIsRefused) {
 // Whatever else a command-line parser would take, each mistake gets the program's own message,
 // and of several mistakes the first one from the left.
 TEST_F(CommandLineTest, UsageMistakesAreNamedInTheProgramsOwnWords) {
-  struct Case {
-    QStringList arguments;
-    const char* message;
-  };
   const QString sample = Example("sample.json");
   const QString print = QStringLiteral("--print");
   const QString printer = QStringLiteral("--printer");
   const QString pdf = QStringLiteral("--pdf");
-  const Case cases[] = {
+  const std::vector<UsageMistake> cases = {
       {{QStringLiteral("-")}, "unknown option -"},
       {{QStringLiteral("--")}, "unknown option --"},
       {{QStringLiteral("-hv")}, "unknown option -hv"},
@@ -278,13 +278,7 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedInTheProgramsOwnWords) {
       {{print, sample, printer, QString(), QStringLiteral("-x")}, "--printer needs a value"},
       {{print, sample, QStringLiteral("-x"), printer, QStringLiteral("A"), printer}, "unknown option -x"},
   };
-  for (const Case& c : cases) {
-    const Outcome run = Taxprint(c.arguments);
-    const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(run.exitCode, 1) << what;
-    EXPECT_EQ(run.err, UsageError(c.message)) << what;
-    EXPECT_EQ(run.out, "") << what;
-  }
+  ExpectUsageErrors(cases);
   EXPECT_TRUE(scratch_.Files().isEmpty());
 }
 
