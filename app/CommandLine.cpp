@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -59,44 +62,77 @@ class UsageError {
   QString what_;
 };
 
+// How the option `name` is written: -h, --help.
+QString Written(const QString& name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
+
 Command Parse(const QStringList& arguments) {
   if (arguments.isEmpty()) throw UsageError(QStringLiteral("no command given"));
-  Command command;
+  const struct {
+    QCommandLineOption option;
+    Command::Kind kind;
+  } commands[] = {
+      {QCommandLineOption(QStringList{QStringLiteral("help"), QStringLiteral("h")}), Command::Kind::Help},
+      {QCommandLineOption(QStringList{QStringLiteral("version"), QStringLiteral("v")}), Command::Kind::Version},
+      {QCommandLineOption(QStringLiteral("print")), Command::Kind::Print},
+      {QCommandLineOption(QStringLiteral("check")), Command::Kind::Check},
+  };
+  QCommandLineParser parser;
+  for (const auto& command : commands) parser.addOption(command.option);
+  parser.addOptions({QCommandLineOption(QStringLiteral("printer"), QString(), QStringLiteral("QUEUE")),
+                     QCommandLineOption(QStringLiteral("pdf"), QString(), QStringLiteral("OUT.pdf"))});
+  // Whatever it refuses, the checks below refuse too, in the program's own words and in order.
+  parser.parse(QStringList(QStringLiteral("taxprint")) + arguments);
+
+  // The command comes first, written whole.
   const QString& first = arguments[0];
-  if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-    command.kind = Command::Kind::Help;
-  } else if (first == QLatin1String("--version")) {
-    command.kind = Command::Kind::Version;
-  } else if (first == QLatin1String("--print")) {
-    command.kind = Command::Kind::Print;
-  } else if (first == QLatin1String("--check")) {
-    command.kind = Command::Kind::Check;
-  } else if (first.startsWith(QLatin1Char('-'))) {
-    throw UsageError(QStringLiteral("unknown option %1").arg(first));
-  } else {
+  if (!first.startsWith(QLatin1Char('-'))) {
     throw UsageError(QStringLiteral("one FILE opens the window; to print several, use --print FILE..."));
   }
-  bool options = true;
-  for (int i = 1; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    if (command.kind == Command::Kind::Help || command.kind == Command::Kind::Version) {
-      throw UsageError(QStringLiteral("%1 takes no argument").arg(first));
-    }
-    if (options && argument == QLatin1String("--")) {
-      options = false;
-    } else if (options && (argument == QLatin1String("--printer") || argument == QLatin1String("--pdf"))) {
-      if (command.kind != Command::Kind::Print) throw UsageError(QStringLiteral("%1 goes with --print").arg(argument));
-      if (i + 1 >= arguments.size()) throw UsageError(QStringLiteral("%1 needs a value").arg(argument));
-      QString& value = argument == QLatin1String("--printer") ? command.queue : command.pdf;
-      if (!value.isEmpty()) throw UsageError(QStringLiteral("%1 is given twice").arg(argument));
-      value = arguments[++i];
-      if (value.isEmpty()) throw UsageError(QStringLiteral("%1 needs a value").arg(argument));
-    } else if (options && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-      throw UsageError(QStringLiteral("unknown option %1").arg(argument));
-    } else {
-      command.files << argument;
+  const QString name = parser.optionNames().value(0);
+  const auto named = std::find_if(std::begin(commands), std::end(commands), [&name](const auto& command) { return command.option.names().contains(name); });
+  if (named == std::end(commands) || first != Written(name)) throw UsageError(QStringLiteral("unknown option %1").arg(first));
+  Command command;
+  command.kind = named->kind;
+  if ((command.kind == Command::Kind::Help || command.kind == Command::Kind::Version) && arguments.size() > 1) {
+    throw UsageError(QStringLiteral("%1 takes no argument").arg(first));
+  }
+
+  // The parser alone would also take -hv for -h -v, --pdf=OUT.pdf or a second command. The first
+  // argument that looks like an option but is none of ours is refused once the options before it
+  // have passed, so that the first mistake is the one named.
+  QString unknown;
+  int before = 0;
+  for (int i = 1; i < arguments.size() && arguments[i] != QLatin1String("--") && unknown.isEmpty(); ++i) {
+    if (arguments[i] == QLatin1String("--printer") || arguments[i] == QLatin1String("--pdf")) {
+      ++before;
+      ++i;  // its value, judged below
+    } else if (arguments[i].startsWith(QLatin1Char('-')) && arguments[i].size() > 1) {
+      unknown = arguments[i];
     }
   }
+
+  // --printer and --pdf, in the order given.
+  QStringList seen;
+  for (const QString& option : parser.optionNames().mid(1, before)) {
+    const QString written = Written(option);
+    if (command.kind != Command::Kind::Print) throw UsageError(QStringLiteral("%1 goes with --print").arg(written));
+    const QStringList values = parser.values(option);
+    const qsizetype occurrence = seen.count(option);
+    seen << option;
+    if (occurrence >= values.size() || values[0].isEmpty()) throw UsageError(QStringLiteral("%1 needs a value").arg(written));
+    if (occurrence > 0) throw UsageError(QStringLiteral("%1 is given twice").arg(written));
+    // A value that looks like an option is far more often a forgotten value than a name; a lone -
+    // is refused too, as standard output is no place for a job.
+    const QString& value = values[0];
+    const bool isFile = option == QLatin1String("pdf");
+    if (value.startsWith(QLatin1Char('-'))) {
+      throw UsageError(QStringLiteral("%1 needs a value, not %2").arg(written, value) +
+                       (isFile ? QStringLiteral("; for a file of that name, use ./%1").arg(value) : QString()));
+    }
+    (isFile ? command.pdf : command.queue) = value;
+  }
+  if (!unknown.isEmpty()) throw UsageError(QStringLiteral("unknown option %1").arg(unknown));
+  command.files = parser.positionalArguments();
   if (command.kind == Command::Kind::Print || command.kind == Command::Kind::Check) {
     if (command.files.isEmpty()) throw UsageError(QStringLiteral("%1 needs at least one FILE").arg(first));
   }

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
@@ -47,6 +48,21 @@ class CommandLineTest : public testing::Test {
   }
 
   static QString Example(const char* name) { return SourcePath(QStringLiteral("examples/") + QLatin1String(name)); }
+
+  struct UsageMistake {
+    QStringList arguments;
+    const char* message;
+  };
+  // Each command line is refused with exit code 1, the message and nothing else.
+  void ExpectUsageErrors(const std::vector<UsageMistake>& mistakes) {
+    for (const UsageMistake& mistake : mistakes) {
+      const Outcome run = Taxprint(mistake.arguments);
+      const std::string what = mistake.arguments.join(QLatin1Char(' ')).toStdString();
+      EXPECT_EQ(run.exitCode, 1) << what;
+      EXPECT_EQ(run.err, "taxprint: " + std::string(mistake.message) + "\nTry 'taxprint --help'.\n") << what;
+      EXPECT_EQ(run.out, "") << what;
+    }
+  }
 
   ScratchDirectory scratch_;
   QTemporaryDir runtime_;
@@ -200,6 +216,85 @@ TEST_F(CommandLineTest, UsageHelpAndVersion) {
     EXPECT_TRUE(Contains(run.err, c.inErr)) << what << ": " << run.err;
   }
   EXPECT_TRUE(scratch_.Files().isEmpty());
+}
+
+TEST_F(CommandLineTest, AValueThatLooksLikeAnOptionIsRefused) {
+  const QString sample = Example("sample.json");
+  const std::vector<UsageMistake> cases = {
+      {{QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("--")}, "--pdf needs a value, not --; for a file of that name, use ./--"},
+      {{QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("-x.pdf")},
+       "--pdf needs a value, not -x.pdf; for a file of that name, use ./-x.pdf"},
+      {{QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("-")}, "--pdf needs a value, not -; for a file of that name, use ./-"},
+      {{QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("--printer"), QStringLiteral("Q")},
+       "--pdf needs a value, not --printer; for a file of that name, use ./--printer"},
+      {{QStringLiteral("--print"), sample, QStringLiteral("--printer"), QStringLiteral("--check")}, "--printer needs a value, not --check"},
+      {{QStringLiteral("--print"), sample, QStringLiteral("--printer"), QStringLiteral("-x")}, "--printer needs a value, not -x"},
+  };
+  ExpectUsageErrors(cases);
+  EXPECT_TRUE(scratch_.Files().isEmpty()) << scratch_.Files().join(QLatin1Char(' ')).toStdString();
+
+  const Outcome named = Taxprint({QStringLiteral("--print"), sample, QStringLiteral("--pdf"), QStringLiteral("./-x.pdf")});
+  EXPECT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("-x.pdf")});
+}
+
+// Whatever else a command-line parser would take, each mistake gets the program's own message,
+// and of several mistakes the first one from the left.
+TEST_F(CommandLineTest, UsageMistakesAreNamedInTheProgramsOwnWords) {
+  const QString sample = Example("sample.json");
+  const QString print = QStringLiteral("--print");
+  const QString printer = QStringLiteral("--printer");
+  const QString pdf = QStringLiteral("--pdf");
+  const std::vector<UsageMistake> cases = {
+      {{QStringLiteral("-")}, "unknown option -"},
+      {{QStringLiteral("--")}, "unknown option --"},
+      {{QStringLiteral("-hv")}, "unknown option -hv"},
+      {{QStringLiteral("-help")}, "unknown option -help"},
+      {{QStringLiteral("--help=x")}, "unknown option --help=x"},
+      {{QStringLiteral("--print=x"), sample}, "unknown option --print=x"},
+      {{printer, QStringLiteral("Q"), print, sample}, "unknown option --printer"},
+      {{sample, print}, "one FILE opens the window; to print several, use --print FILE..."},
+      {{QStringLiteral("--help"), QStringLiteral("--")}, "--help takes no argument"},
+      {{QStringLiteral("-h"), QStringLiteral("--version")}, "-h takes no argument"},
+      {{QStringLiteral("-v"), QStringLiteral("x")}, "-v takes no argument"},
+      {{print, sample, QStringLiteral("--check")}, "unknown option --check"},
+      {{QStringLiteral("--check"), sample, print}, "unknown option --print"},
+      {{print, sample, QStringLiteral("-v")}, "unknown option -v"},
+      {{print, sample, QStringLiteral("-hx")}, "unknown option -hx"},
+      {{print, sample, QStringLiteral("---")}, "unknown option ---"},
+      {{print, sample, QStringLiteral("--printer=Q")}, "unknown option --printer=Q"},
+      {{print, sample, QStringLiteral("--pdf=o.pdf")}, "unknown option --pdf=o.pdf"},
+      {{print, sample, printer}, "--printer needs a value"},
+      {{print, sample, pdf, QString()}, "--pdf needs a value"},
+      {{print, sample, pdf, QStringLiteral("a.pdf"), pdf}, "--pdf needs a value"},
+      {{print, sample, pdf, QStringLiteral("a.pdf"), pdf, QString()}, "--pdf is given twice"},
+      {{print, sample, printer, QStringLiteral("A"), printer, QStringLiteral("B")}, "--printer is given twice"},
+      {{print, pdf, QStringLiteral("o.pdf")}, "--print needs at least one FILE"},
+      {{print, QStringLiteral("--")}, "--print needs at least one FILE"},
+      {{print, sample, pdf, QStringLiteral("o.pdf"), QStringLiteral("--"), pdf}, "--pdf writes the job of exactly one FILE"},
+      {{QStringLiteral("--check"), sample, pdf, QStringLiteral("o.pdf"), QStringLiteral("--bogus")}, "--pdf goes with --print"},
+      {{QStringLiteral("--check"), sample, QStringLiteral("--bogus"), pdf, QStringLiteral("o.pdf")}, "unknown option --bogus"},
+      {{print, sample, printer, QStringLiteral("A"), printer, QStringLiteral("B"), QStringLiteral("-x")}, "--printer is given twice"},
+      {{print, sample, printer, QString(), QStringLiteral("-x")}, "--printer needs a value"},
+      {{print, sample, QStringLiteral("-x"), printer, QStringLiteral("A"), printer}, "unknown option -x"},
+  };
+  ExpectUsageErrors(cases);
+  EXPECT_TRUE(scratch_.Files().isEmpty());
+}
+
+TEST_F(CommandLineTest, ShortHelpAndVersionAndTheEndOfOptions) {
+  EXPECT_EQ(Taxprint({QStringLiteral("-v")}).out, Taxprint({QStringLiteral("--version")}).out);
+  EXPECT_EQ(Taxprint({QStringLiteral("-h")}).out, Taxprint({QStringLiteral("--help")}).out);
+  const Outcome version = Taxprint({QStringLiteral("-v")});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.err, "");
+
+  // After --, a name that begins with - is a file.
+  const Outcome files = Taxprint({QStringLiteral("--check"), QStringLiteral("--"), QStringLiteral("--x.json"), QStringLiteral("--")});
+  EXPECT_EQ(files.exitCode, 1);
+  EXPECT_EQ(files.err,
+            "taxprint: --x.json: cannot open the file: No such file or directory\n"
+            "taxprint: --: cannot open the file: No such file or directory\n");
 }
 
 }  // namespace
