@@ -166,9 +166,9 @@ bool CheckAll(const QStringList& paths, std::vector<InvoiceFile>& files, std::FI
 }
 
 // Selects the job's destination for the life of the object.
-class DestinationChoice {
+class CommandDestination {
  public:
-  explicit DestinationChoice(const Command& command) {
+  explicit CommandDestination(const Command& command) {
     if (!command.pdf.isEmpty()) {
       const QString path = command.pdf;
       SetPrintDestinationFactory([path]() -> std::unique_ptr<PrintDestination> { return PdfFileDestination::NewFile(path); });
@@ -177,9 +177,9 @@ class DestinationChoice {
       SetPrintDestinationFactory([queue] { return OpenQueueDestination(queue); });
     }
   }
-  ~DestinationChoice() { SetPrintDestinationFactory(nullptr); }
-  DestinationChoice(const DestinationChoice&) = delete;
-  DestinationChoice& operator=(const DestinationChoice&) = delete;
+  ~CommandDestination() { SetPrintDestinationFactory(nullptr); }
+  CommandDestination(const CommandDestination&) = delete;
+  CommandDestination& operator=(const CommandDestination&) = delete;
 };
 
 int Print(const Command& command, std::FILE* out, std::FILE* err) {
@@ -202,7 +202,7 @@ int Print(const Command& command, std::FILE* out, std::FILE* err) {
     return kExitRefused;
   }
 
-  const DestinationChoice destination(command);
+  const CommandDestination destination(command);
   const bool terminal = ::isatty(::fileno(err)) == 1;
   QStringList printed;
   for (const InvoiceFile& file : files) {
