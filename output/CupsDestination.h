@@ -2,13 +2,13 @@
 
 #include <QFile>
 #include <QString>
-#include <functional>
 #include <memory>
-#include <string>
 
 #include "output/PdfStream.h"
 #include "platform/AnsiString.h"
 #include "platform/PrintDestination.h"
+
+struct CupsSession;
 
 // A job for a print queue of the printing system, sent as one PDF document.
 //
@@ -43,18 +43,10 @@ class CupsDestination : public PrintDestination {
   void Abort() noexcept override;
   QString Describe() const override;
 
-  // For tests: runs on the submitting thread once the job exists at the server and before
-  // its document is complete; a non-empty result fails the submission with that message.
-  static void SetSubmissionFault(std::function<std::string(int jobId)> fault);
-  // For tests: the library file opened in place of libcups.so.2 from the next lookup on.
-  static void SetLibraryFile(const std::string& file);
-
-  struct Session;  // what the destination shares with the threads that talk to the server
-
  private:
-  explicit CupsDestination(std::shared_ptr<Session> session);
+  explicit CupsDestination(std::shared_ptr<CupsSession> session);
 
-  std::shared_ptr<Session> session_;
+  std::shared_ptr<CupsSession> session_;
   QFile spool_;
   std::unique_ptr<PdfStream> stream_;
   bool open_ = false;

@@ -11,6 +11,8 @@
 #include <QFile>
 
 #include "app/PrintCommand.h"
+#include "output/CupsLibrary.h"
+#include "output/CupsRequests.h"
 #include "output/DestinationChoice.h"
 #include "platform/Exceptions.h"
 #include "platform/Printer.h"
@@ -108,13 +110,13 @@ TEST(CupsDestinationTest, AFailedPrintLeavesNoJobInTheQueue) {
     ScratchDirectory scratch(c.stamp ? ScratchDirectory::Stamp::Sample : ScratchDirectory::Stamp::None);
     int jobsCreated = 0;
     if (c.stagedFault != nullptr) {
-      CupsDestination::SetSubmissionFault([&jobsCreated, fault = std::string(c.stagedFault)](int jobId) {
+      CupsSession::SetSubmissionFault([&jobsCreated, fault = std::string(c.stagedFault)](int jobId) {
         if (jobId > 0) ++jobsCreated;
         return fault;
       });
     }
     const std::string shown = ThrownMessage<Exception>([] { PrintSampleInvoice(); }, "");
-    CupsDestination::SetSubmissionFault(nullptr);
+    CupsSession::SetSubmissionFault(nullptr);
     EXPECT_EQ(shown, c.shown) << c.what;
     EXPECT_FALSE(Printer()->Printing()) << c.what;
     if (c.stagedFault != nullptr) {
@@ -220,7 +222,7 @@ TEST(CupsDestinationTest, WithoutThePrintingLibraryOnlyAnUndirectedJobBecomesAPd
   const QByteArray server = qgetenv("CUPS_SERVER");
   ::setenv("HOME", QFile::encodeName(scratch.FilePath(QStringLiteral("home"))).constData(), 1);
   ::setenv("CUPS_SERVERROOT", QFile::encodeName(scratch.FilePath(QStringLiteral("serverroot"))).constData(), 1);
-  CupsDestination::SetLibraryFile("libcups-missing.so.2");
+  CupsLibrary::SetFile("libcups-missing.so.2");
   const std::string unloaded =
       "The printing library libcups-missing.so.2 could not be loaded: libcups-missing.so.2: cannot open shared object "
       "file: No such file or directory.";
@@ -250,7 +252,7 @@ TEST(CupsDestinationTest, WithoutThePrintingLibraryOnlyAnUndirectedJobBecomesAPd
     }
     EXPECT_FALSE(Printer()->Printing());
   }
-  CupsDestination::SetLibraryFile("libcups.so.2");
+  CupsLibrary::SetFile("libcups.so.2");
   ::setenv("CUPS_SERVER", server.constData(), 1);
   ::setenv("HOME", home.constData(), 1);
   ::unsetenv("CUPS_SERVERROOT");
@@ -261,12 +263,12 @@ TEST(CupsDestinationTest, WithoutThePrintingLibraryOnlyAnUndirectedJobBecomesAPd
 TEST(CupsDestinationTest, AJobTheServerCancelsOnTheWayIsAnError) {
   PrivateCupsServer server;
   ASSERT_TRUE(server.Running());
-  CupsDestination::SetSubmissionFault([&server](int jobId) {
+  CupsSession::SetSubmissionFault([&server](int jobId) {
     server.Admin(QStringLiteral("cancel"), {QString::number(jobId)});
     return std::string();
   });
   const std::string shown = PrinterError(PrintTwoPages);
-  CupsDestination::SetSubmissionFault(nullptr);
+  CupsSession::SetSubmissionFault(nullptr);
   Printer()->Abort();
   EXPECT_EQ(shown, "The print server cancelled job 1 of InvoiceQueue.");
   EXPECT_EQ(server.PendingJobs(), "");
@@ -284,7 +286,7 @@ TEST(CupsDestinationTest, AnAbortDuringTheSubmissionLeavesNoJob) {
   page.paper = queue->Open();
   queue->AddPage(page);
   int jobsCreated = 0;
-  CupsDestination::SetSubmissionFault([&](int jobId) {
+  CupsSession::SetSubmissionFault([&](int jobId) {
     if (jobId > 0) ++jobsCreated;
     // The window thread handles the abort while this worker is held here; the abort gives up
     // waiting for it after the bound and the worker then finds itself stopped.
@@ -292,7 +294,7 @@ TEST(CupsDestinationTest, AnAbortDuringTheSubmissionLeavesNoJob) {
     return std::string();
   });
   EXPECT_EQ(PrinterError([&] { queue->Finish(); }), "Printing was stopped before the document reached the print server.");
-  CupsDestination::SetSubmissionFault(nullptr);
+  CupsSession::SetSubmissionFault(nullptr);
   EXPECT_EQ(jobsCreated, 1);
   EXPECT_EQ(server.PendingJobs(), "");
 }
