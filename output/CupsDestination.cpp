@@ -42,7 +42,7 @@ CupsDestination::CupsDestination(std::shared_ptr<CupsSession> session) : session
 
 CupsDestination::~CupsDestination() { Abort(); }
 
-std::unique_ptr<CupsDestination> CupsDestination::Find(const QString& name, Found* found, AnsiString* error) {
+CupsLookup CupsDestination::Find(const QString& name) {
   const std::chrono::milliseconds bound = BoundedWait::PrintServerBound();
   auto session = std::make_shared<CupsSession>();
   session->boundMs = bound.count();
@@ -57,30 +57,18 @@ std::unique_ptr<CupsDestination> CupsDestination::Find(const QString& name, Foun
       throw Quitting();
     case BoundedWait::Outcome::TimedOut:
       session->abandoned = true;
-      *found = Found::NoServer;
-      *error = FromUtf8(session->NoAnswer(bound.count()).c_str());
-      return nullptr;
+      return CupsLookup(CupsLookup::Failure::NoServer, FromUtf8(session->NoAnswer(bound.count()).c_str()));
     case BoundedWait::Outcome::Done:
       break;
   }
   if (session->destination && session->error.empty()) {
-    *found = Found::Yes;
-    return std::unique_ptr<CupsDestination>(new CupsDestination(session));
+    return CupsLookup(std::unique_ptr<CupsDestination>(new CupsDestination(session)));
   }
-  *error = FromUtf8(session->error.c_str());
-  if (session->noLibrary) {
-    *found = Found::NoLibrary;
-    return nullptr;
-  }
-  if (session->notFound) {
-    *found = Found::NoSuchDestination;
-    return nullptr;
-  }
-  if (session->noAnswer) {
-    *found = Found::NoServer;
-    return nullptr;
-  }
-  throw EPrinter(*error);
+  AnsiString error = FromUtf8(session->error.c_str());
+  if (session->noLibrary) return CupsLookup(CupsLookup::Failure::NoLibrary, std::move(error));
+  if (session->notFound) return CupsLookup(CupsLookup::Failure::NoSuchDestination, std::move(error));
+  if (session->noAnswer) return CupsLookup(CupsLookup::Failure::NoServer, std::move(error));
+  throw EPrinter(error);
 }
 
 PaperGeometry CupsDestination::Open() {

@@ -36,11 +36,9 @@ void PrintTwoPages() {
 // The private server's queue, looked up as a job's destination is; null (with the reason
 // reported) when it is not found.
 std::unique_ptr<CupsDestination> FindTheQueue() {
-  CupsDestination::Found found = CupsDestination::Found::NoServer;
-  AnsiString error;
-  std::unique_ptr<CupsDestination> queue = CupsDestination::Find(QString::fromLatin1(PrivateCupsServer::kQueue), &found, &error);
-  EXPECT_EQ(found, CupsDestination::Found::Yes) << error.Bytes();
-  return found == CupsDestination::Found::Yes ? std::move(queue) : nullptr;
+  CupsLookup lookup = CupsDestination::Find(QString::fromLatin1(PrivateCupsServer::kQueue));
+  EXPECT_TRUE(lookup.Found()) << lookup.Message().Bytes();
+  return lookup.Found() ? lookup.TakeDestination() : nullptr;
 }
 
 TEST(CupsDestinationTest, ANamedServerThatDoesNotExistIsAnErrorNamingIt) {
