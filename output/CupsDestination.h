@@ -2,13 +2,15 @@
 
 #include <QFile>
 #include <QString>
-#include <functional>
 #include <memory>
-#include <string>
+#include <optional>
 
 #include "output/PdfStream.h"
 #include "platform/AnsiString.h"
 #include "platform/PrintDestination.h"
+
+struct CupsSession;
+class CupsLookup;
 
 // A job for a print queue of the printing system, sent as one PDF document.
 //
@@ -25,15 +27,11 @@
 // Open is a programming error that stops the program.
 class CupsDestination : public PrintDestination {
  public:
-  enum class Found { Yes, NoSuchDestination, NoServer, NoLibrary };
-
   // Looks up the destination `name` ("queue" or "queue/instance"; empty: the server's default)
-  // at the server libcups is pointed at. Gives the destination when `*found` is Yes; otherwise
-  // nullptr, with NoSuchDestination when the server answered without one, and NoServer when
-  // no server answered within the bound, `*error` then naming the server and the time waited;
-  // NoLibrary when libcups could not be loaded (opened here, on the first lookup), `*error`
-  // saying so.
-  static std::unique_ptr<CupsDestination> Find(const QString& name, Found* found, AnsiString* error);
+  // at the server libcups is pointed at, loading libcups on the first lookup. Gives the
+  // destination, or why there is none (see CupsLookup). Throws EPrinter when the program
+  // begins to quit meanwhile, or when the server fails the lookup in another way.
+  static CupsLookup Find(const QString& name);
 
   ~CupsDestination() override;
 
@@ -43,19 +41,35 @@ class CupsDestination : public PrintDestination {
   void Abort() noexcept override;
   QString Describe() const override;
 
-  // For tests: runs on the submitting thread once the job exists at the server and before
-  // its document is complete; a non-empty result fails the submission with that message.
-  static void SetSubmissionFault(std::function<std::string(int jobId)> fault);
-  // For tests: the library file opened in place of libcups.so.2 from the next lookup on.
-  static void SetLibraryFile(const std::string& file);
-
-  struct Session;  // what the destination shares with the threads that talk to the server
-
  private:
-  explicit CupsDestination(std::shared_ptr<Session> session);
+  explicit CupsDestination(std::shared_ptr<CupsSession> session);
 
-  std::shared_ptr<Session> session_;
+  std::shared_ptr<CupsSession> session_;
   QFile spool_;
   std::unique_ptr<PdfStream> stream_;
   bool open_ = false;
+};
+
+// What looking a destination up came to: the destination, or why there is none with a
+// message for the user. NoSuchDestination: the server answered without one. NoServer: no
+// server answered within the bound (the message names the server and the time waited) or it
+// stopped answering. NoLibrary: libcups could not be loaded.
+class CupsLookup {
+ public:
+  enum class Failure { NoSuchDestination, NoServer, NoLibrary };
+
+  explicit CupsLookup(std::unique_ptr<CupsDestination> destination) : destination_(std::move(destination)) {}
+  CupsLookup(Failure failure, AnsiString message) : failure_(failure), message_(std::move(message)) {}
+
+  bool Found() const { return !failure_.has_value(); }
+  // Only when Found(): the destination, handed over once.
+  std::unique_ptr<CupsDestination> TakeDestination() { return std::move(destination_); }
+  // Only when not Found().
+  Failure Why() const { return *failure_; }
+  const AnsiString& Message() const { return message_; }
+
+ private:
+  std::unique_ptr<CupsDestination> destination_;
+  std::optional<Failure> failure_;
+  AnsiString message_;
 };

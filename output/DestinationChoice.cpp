@@ -64,10 +64,9 @@ bool ServerIsNamed() {
 // The queue `name`, which must exist: `missing` when the server has no such queue, the
 // server's or the library's own failure otherwise.
 std::unique_ptr<PrintDestination> ExistingQueue(const QString& name, const QString& missing) {
-  CupsDestination::Found found = CupsDestination::Found::NoServer;
-  AnsiString error;
-  if (std::unique_ptr<CupsDestination> queue = CupsDestination::Find(name, &found, &error)) return queue;
-  throw EPrinter(found == CupsDestination::Found::NoSuchDestination ? FromUnicode(missing) : error);
+  CupsLookup lookup = CupsDestination::Find(name);
+  if (lookup.Found()) return lookup.TakeDestination();
+  throw EPrinter(lookup.Why() == CupsLookup::Failure::NoSuchDestination ? FromUnicode(missing) : lookup.Message());
 }
 
 }  // namespace
@@ -80,10 +79,9 @@ std::unique_ptr<PrintDestination> OpenDefaultDestination() {
   // Without a named server, a machine with no print server (or without libcups) prints
   // into a PDF file; a server the user named must answer.
   const bool serverNamed = ServerIsNamed();
-  CupsDestination::Found found = CupsDestination::Found::NoServer;
-  AnsiString error;
-  if (std::unique_ptr<CupsDestination> queue = CupsDestination::Find(QString(), &found, &error)) return queue;
-  if (found != CupsDestination::Found::NoSuchDestination && serverNamed) throw EPrinter(error);
+  CupsLookup lookup = CupsDestination::Find(QString());
+  if (lookup.Found()) return lookup.TakeDestination();
+  if (lookup.Why() != CupsLookup::Failure::NoSuchDestination && serverNamed) throw EPrinter(lookup.Message());
   return std::make_unique<PdfFileDestination>();
 }
 

@@ -11,7 +11,9 @@
 //   EReadError("Stream read error")   the file ends before its pixel data (for run-length
 //       data, before the end-of-bitmap mark).
 // On failure the bitmap keeps its previous image. Header sizes are bounded before anything is
-// allocated: no image may need more than kMaxImageBytes.
+// allocated: no image may need more than kMaxImageBytes. LoadFromFile remembers the last
+// bytes decoded and their image for the whole process, unlocked (a load of the same bytes
+// gets that very image, so every copy of a stamp shares one): load on the window thread only.
 class TBitmap {
  public:
   static constexpr long long kMaxImageBytes = 64LL * 1024 * 1024;

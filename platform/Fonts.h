@@ -7,6 +7,10 @@
 
 #include "platform/Graphics.h"
 
+// The faces that print a canvas font, and where text stands. DeviceFont and MeasureText share
+// process-wide caches of resolved faces and measured widths that are not locked: call them on
+// the window thread only.
+
 // Turns a canvas font into the installed face that prints it. The form's two Korean face names
 // map to Korean faces installed from the distribution (a fixed-pitch gothic and a myeongjo);
 // any other name goes to fontconfig as it stands. The face is drawn at an em of

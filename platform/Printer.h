@@ -13,7 +13,8 @@
 // of the printing system is an EPrinter carrying its message; when BeginDoc fails no job is
 // open, and when NewPage or EndDoc fails the job stays open for the caller to Abort. While a
 // finished page is handed over, pending window events are processed, so a click may arrive
-// with the job open.
+// with the job open. The printer and its canvas belong to the window thread: use them on it
+// only, for nothing in them is locked and they process that thread's events.
 class TPrinter {
  public:
   TPrinter(const TPrinter&) = delete;

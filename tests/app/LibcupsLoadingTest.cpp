@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "platform/Printer.h"
+#include "tests/support/Guards.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WindowTest.h"
@@ -53,7 +54,7 @@ TEST_F(LibcupsLoadingChild, DISABLED_WindowThenOneClick) {
   const QByteArray server = qgetenv(kChildServer);
   if (server.isEmpty()) GTEST_SKIP() << "runs only as the child of LibcupsLoadingTest";
   // The printer looks at CUPS_SERVER only when a job opens.
-  ::setenv("CUPS_SERVER", server.constData(), 1);
+  const ScopedEnvironment pointed("CUPS_SERVER", server.constData());
   EXPECT_FALSE(LibcupsMapped()) << "libcups mapped before the first print";
   Click();
   EXPECT_EQ(shown_, std::vector<std::string>{});

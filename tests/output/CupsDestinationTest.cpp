@@ -9,12 +9,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <optional>
 
 #include "app/PrintCommand.h"
 #include "output/DestinationChoice.h"
 #include "platform/Exceptions.h"
 #include "platform/Printer.h"
 #include "tests/support/Errors.h"
+#include "tests/support/Guards.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
 
@@ -34,11 +36,9 @@ void PrintTwoPages() {
 // The private server's queue, looked up as a job's destination is; null (with the reason
 // reported) when it is not found.
 std::unique_ptr<CupsDestination> FindTheQueue() {
-  CupsDestination::Found found = CupsDestination::Found::NoServer;
-  AnsiString error;
-  std::unique_ptr<CupsDestination> queue = CupsDestination::Find(QString::fromLatin1(PrivateCupsServer::kQueue), &found, &error);
-  EXPECT_EQ(found, CupsDestination::Found::Yes) << error.Bytes();
-  return found == CupsDestination::Found::Yes ? std::move(queue) : nullptr;
+  CupsLookup lookup = CupsDestination::Find(QString::fromLatin1(PrivateCupsServer::kQueue));
+  EXPECT_TRUE(lookup.Found()) << lookup.Message().Bytes();
+  return lookup.Found() ? lookup.TakeDestination() : nullptr;
 }
 
 TEST(CupsDestinationTest, ANamedServerThatDoesNotExistIsAnErrorNamingIt) {
@@ -107,14 +107,14 @@ TEST(CupsDestinationTest, AFailedPrintLeavesNoJobInTheQueue) {
     ASSERT_TRUE(server.Running());
     ScratchDirectory scratch(c.stamp ? ScratchDirectory::Stamp::Sample : ScratchDirectory::Stamp::None);
     int jobsCreated = 0;
+    std::optional<ScopedSubmissionFault> staged;
     if (c.stagedFault != nullptr) {
-      CupsDestination::SetSubmissionFault([&jobsCreated, fault = std::string(c.stagedFault)](int jobId) {
+      staged.emplace([&jobsCreated, fault = std::string(c.stagedFault)](int jobId) {
         if (jobId > 0) ++jobsCreated;
         return fault;
       });
     }
     const std::string shown = ThrownMessage<Exception>([] { PrintSampleInvoice(); }, "");
-    CupsDestination::SetSubmissionFault(nullptr);
     EXPECT_EQ(shown, c.shown) << c.what;
     EXPECT_FALSE(Printer()->Printing()) << c.what;
     if (c.stagedFault != nullptr) {
@@ -155,17 +155,15 @@ TEST(CupsDestinationTest, ANamedDestinationThatDoesNotExistIsAnErrorNamingIt) {
       {nullptr, "The printer \"nosuch\" named by " + lpoptions.toStdString() + " does not exist."},
   };
   for (const Case& c : cases) {
-    const QByteArray home = qgetenv("HOME");
+    std::optional<ScopedEnvironment> naming;
     if (c.variable != nullptr) {
-      ::setenv(c.variable, "nosuch", 1);
+      naming.emplace(c.variable, "nosuch");
     } else {
       ASSERT_TRUE(QDir().mkpath(scratch.FilePath(QStringLiteral("home/.cups"))));
       WriteFileBytes(lpoptions, "Dest InvoiceQueue media=A4\nDefault nosuch\n");
-      ::setenv("HOME", QFile::encodeName(scratch.FilePath(QStringLiteral("home"))).constData(), 1);
+      naming.emplace("HOME", QFile::encodeName(scratch.FilePath(QStringLiteral("home"))).constData());
     }
     const std::string shown = ThrownMessage<EPrinter>([] { Printer()->BeginDoc(); }, "");
-    if (c.variable != nullptr) ::unsetenv(c.variable);
-    ::setenv("HOME", home.constData(), 1);
     EXPECT_EQ(shown, c.shown);
     EXPECT_FALSE(Printer()->Printing()) << c.shown;
   }
@@ -216,11 +214,10 @@ TEST(CupsDestinationTest, WithoutThePrintingLibraryOnlyAnUndirectedJobBecomesAPd
   ScratchDirectory scratch;
   ASSERT_TRUE(QDir().mkpath(scratch.FilePath(QStringLiteral("home"))));
   ASSERT_TRUE(QDir().mkpath(scratch.FilePath(QStringLiteral("serverroot"))));
-  const QByteArray home = qgetenv("HOME");
-  const QByteArray server = qgetenv("CUPS_SERVER");
-  ::setenv("HOME", QFile::encodeName(scratch.FilePath(QStringLiteral("home"))).constData(), 1);
-  ::setenv("CUPS_SERVERROOT", QFile::encodeName(scratch.FilePath(QStringLiteral("serverroot"))).constData(), 1);
-  CupsDestination::SetLibraryFile("libcups-missing.so.2");
+  const ScopedEnvironment home("HOME", QFile::encodeName(scratch.FilePath(QStringLiteral("home"))).constData());
+  const ScopedEnvironment serverRoot("CUPS_SERVERROOT", QFile::encodeName(scratch.FilePath(QStringLiteral("serverroot"))).constData());
+  const ScopedEnvironment noServer("CUPS_SERVER", nullptr);
+  const ScopedLibcupsFile missing("libcups-missing.so.2");
   const std::string unloaded =
       "The printing library libcups-missing.so.2 could not be loaded: libcups-missing.so.2: cannot open shared object "
       "file: No such file or directory.";
@@ -230,8 +227,8 @@ TEST(CupsDestinationTest, WithoutThePrintingLibraryOnlyAnUndirectedJobBecomesAPd
   };
   const Case cases[] = {{"CUPS_SERVER", "printhost"}, {"PRINTER", "InvoiceQueue"}, {"LPDEST", "InvoiceQueue"}, {nullptr, nullptr}};
   for (const Case& c : cases) {
-    ::unsetenv("CUPS_SERVER");
-    if (c.variable != nullptr) ::setenv(c.variable, c.value, 1);
+    std::optional<ScopedEnvironment> naming;
+    if (c.variable != nullptr) naming.emplace(c.variable, c.value);
     if (c.variable == nullptr && SomethingAnswersAtTheDefaultServerPlace()) {
       // A real print server would get the job if the library were loaded after all.
       continue;
@@ -243,17 +240,12 @@ TEST(CupsDestinationTest, WithoutThePrintingLibraryOnlyAnUndirectedJobBecomesAPd
     });
     if (c.variable != nullptr) {
       EXPECT_EQ(shown, unloaded) << c.variable;
-      ::unsetenv(c.variable);
     } else {
       EXPECT_EQ(shown, "(no error)");
       EXPECT_TRUE(Printer()->LastJobTarget().endsWith(QStringLiteral(".pdf"))) << Printer()->LastJobTarget().toStdString();
     }
     EXPECT_FALSE(Printer()->Printing());
   }
-  CupsDestination::SetLibraryFile("libcups.so.2");
-  ::setenv("CUPS_SERVER", server.constData(), 1);
-  ::setenv("HOME", home.constData(), 1);
-  ::unsetenv("CUPS_SERVERROOT");
   EXPECT_EQ(QDir(scratch.Path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
 }
 
@@ -261,12 +253,11 @@ TEST(CupsDestinationTest, WithoutThePrintingLibraryOnlyAnUndirectedJobBecomesAPd
 TEST(CupsDestinationTest, AJobTheServerCancelsOnTheWayIsAnError) {
   PrivateCupsServer server;
   ASSERT_TRUE(server.Running());
-  CupsDestination::SetSubmissionFault([&server](int jobId) {
+  const ScopedSubmissionFault cancelling([&server](int jobId) {
     server.Admin(QStringLiteral("cancel"), {QString::number(jobId)});
     return std::string();
   });
   const std::string shown = PrinterError(PrintTwoPages);
-  CupsDestination::SetSubmissionFault(nullptr);
   Printer()->Abort();
   EXPECT_EQ(shown, "The print server cancelled job 1 of InvoiceQueue.");
   EXPECT_EQ(server.PendingJobs(), "");
@@ -284,7 +275,7 @@ TEST(CupsDestinationTest, AnAbortDuringTheSubmissionLeavesNoJob) {
   page.paper = queue->Open();
   queue->AddPage(page);
   int jobsCreated = 0;
-  CupsDestination::SetSubmissionFault([&](int jobId) {
+  const ScopedSubmissionFault aborting([&](int jobId) {
     if (jobId > 0) ++jobsCreated;
     // The window thread handles the abort while this worker is held here; the abort gives up
     // waiting for it after the bound and the worker then finds itself stopped.
@@ -292,7 +283,6 @@ TEST(CupsDestinationTest, AnAbortDuringTheSubmissionLeavesNoJob) {
     return std::string();
   });
   EXPECT_EQ(PrinterError([&] { queue->Finish(); }), "Printing was stopped before the document reached the print server.");
-  CupsDestination::SetSubmissionFault(nullptr);
   EXPECT_EQ(jobsCreated, 1);
   EXPECT_EQ(server.PendingJobs(), "");
 }

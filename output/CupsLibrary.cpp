@@ -1,0 +1,68 @@
+// libcups's header comes first: the library's own declares the function table only after it.
+#include <cups/cups.h>
+#include <dlfcn.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "output/CupsLibrary.h"
+
+namespace {
+
+std::mutex& LibraryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string& LibraryName() {
+  static std::string name = "libcups.so.2";
+  return name;
+}
+
+std::atomic<const CupsFunctions*>& LoadedLibrary() {
+  static std::atomic<const CupsFunctions*> library{nullptr};
+  return library;
+}
+
+}  // namespace
+
+const CupsFunctions* CupsLibrary::Load(std::string* error) {
+  const std::lock_guard<std::mutex> lock(LibraryMutex());
+  static std::map<std::string, const CupsFunctions*> opened;  // kept for the life of the process
+  const std::string name = LibraryName();
+  if (const auto found = opened.find(name); found != opened.end()) {
+    LoadedLibrary() = found->second;
+    return found->second;
+  }
+  void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = ::dlerror();
+    *error = "The printing library " + name + " could not be loaded" + (why != nullptr ? std::string(": ") + why : std::string()) + ".";
+    return nullptr;
+  }
+  auto library = std::make_unique<CupsFunctions>();
+  std::string missing;
+#define TAXPRINT_CUPS_RESOLVE(function)                                                       \
+  library->function = reinterpret_cast<decltype(&::function)>(::dlsym(handle, #function)); \
+  if (library->function == nullptr && missing.empty()) missing = #function;
+  TAXPRINT_CUPS_FUNCTIONS(TAXPRINT_CUPS_RESOLVE)
+#undef TAXPRINT_CUPS_RESOLVE
+  if (!missing.empty()) {
+    ::dlclose(handle);
+    *error = "The printing library " + name + " could not be loaded: it has no " + missing + ".";
+    return nullptr;
+  }
+  opened[name] = library.get();
+  LoadedLibrary() = library.get();
+  return library.release();
+}
+
+std::string CupsLibrary::SetFile(const std::string& file) {
+  const std::lock_guard<std::mutex> lock(LibraryMutex());
+  return std::exchange(LibraryName(), file);
+}
+
+const CupsFunctions& Cups() { return *LoadedLibrary().load(); }

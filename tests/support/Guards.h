@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "output/CupsLibrary.h"
+#include "output/CupsRequests.h"
+
+// Settings a test changes for one scope and gets back however the scope is left, a failed
+// ASSERT included. Each guard restores exactly what was there before it, so guards nest.
+// None of them may be copied or moved; std::optional::emplace sets one conditionally.
+
+// Sets the environment variable `name` to `value` (nullptr: unsets it) while it lives; then
+// gives it back its earlier value, or unsets it again when it had none.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::string name, const char* value) : name_(std::move(name)) {
+    if (const char* earlier = std::getenv(name_.c_str())) earlier_ = earlier;
+    if (value != nullptr) {
+      ::setenv(name_.c_str(), value, 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+  ~ScopedEnvironment() {
+    if (earlier_) {
+      ::setenv(name_.c_str(), earlier_->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> earlier_;
+};
+
+// A fault in every submission to the print server while it lives (see
+// CupsSession::SetSubmissionFault).
+class ScopedSubmissionFault {
+ public:
+  explicit ScopedSubmissionFault(std::function<std::string(int jobId)> fault)
+      : earlier_(CupsSession::SetSubmissionFault(std::move(fault))) {}
+  ~ScopedSubmissionFault() { CupsSession::SetSubmissionFault(std::move(earlier_)); }
+  ScopedSubmissionFault(const ScopedSubmissionFault&) = delete;
+  ScopedSubmissionFault& operator=(const ScopedSubmissionFault&) = delete;
+
+ private:
+  std::function<std::string(int jobId)> earlier_;
+};
+
+// Another file opened as libcups while it lives (see CupsLibrary::SetFile).
+class ScopedLibcupsFile {
+ public:
+  explicit ScopedLibcupsFile(const std::string& file) : earlier_(CupsLibrary::SetFile(file)) {}
+  ~ScopedLibcupsFile() { CupsLibrary::SetFile(earlier_); }
+  ScopedLibcupsFile(const ScopedLibcupsFile&) = delete;
+  ScopedLibcupsFile& operator=(const ScopedLibcupsFile&) = delete;
+
+ private:
+  std::string earlier_;
+};
