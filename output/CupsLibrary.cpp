@@ -1,5 +1,5 @@
-// libcups's header comes first: the library's own declares the function table only after it.
-#include <cups/cups.h>
+#include "output/CupsLibrary.h"
+
 #include <dlfcn.h>
 
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <utility>
 
-#include "output/CupsLibrary.h"
+#include "output/CupsFunctions.h"
 
 namespace {
 

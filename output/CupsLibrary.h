@@ -8,8 +8,9 @@
 //
 // Load opens the library file and resolves every function the program calls, all of them or
 // the library counts as not loaded; it may be called on any thread. A file is opened once and
-// kept for the life of the process; a failure is tried again on the next Load. Cups() gives
-// the table of the last successful Load and may be called only after one.
+// kept for the life of the process; a failure is tried again on the next Load. The table
+// itself, with libcups's own function types, is in output/CupsFunctions.h, which only the
+// files that call libcups include.
 struct CupsFunctions;
 
 class CupsLibrary {
@@ -22,49 +23,3 @@ class CupsLibrary {
   // the file it replaces.
   static std::string SetFile(const std::string& file);
 };
-
-// The functions resolved from libcups, by the names libcups gives them.
-#define TAXPRINT_CUPS_FUNCTIONS(X) \
-  X(cupsCancelDestJob)             \
-  X(cupsCopyDestInfo)              \
-  X(cupsCreateDestJob)             \
-  X(cupsDoRequest)                 \
-  X(cupsEncryption)                \
-  X(cupsFinishDestDocument)        \
-  X(cupsFreeDestInfo)              \
-  X(cupsFreeDests)                 \
-  X(cupsGetDestMediaDefault)       \
-  X(cupsGetNamedDest)              \
-  X(cupsGetOption)                 \
-  X(cupsLastError)                 \
-  X(cupsLastErrorString)           \
-  X(cupsServer)                    \
-  X(cupsStartDestDocument)         \
-  X(cupsUser)                      \
-  X(cupsWriteRequestData)          \
-  X(httpAssembleURIf)              \
-  X(httpClose)                     \
-  X(httpConnect2)                  \
-  X(httpSetTimeout)                \
-  X(ippAddString)                  \
-  X(ippAddStrings)                 \
-  X(ippDelete)                     \
-  X(ippFindAttribute)              \
-  X(ippGetCount)                   \
-  X(ippGetInteger)                 \
-  X(ippGetString)                  \
-  X(ippNewRequest)                 \
-  X(ippPort)
-
-// The table itself, each function with libcups's own type, exists only for the source files
-// that call libcups and include its header before this one.
-#ifdef _CUPS_CUPS_H_
-struct CupsFunctions {
-#define TAXPRINT_CUPS_MEMBER(name) decltype(&::name) name = nullptr;
-  TAXPRINT_CUPS_FUNCTIONS(TAXPRINT_CUPS_MEMBER)
-#undef TAXPRINT_CUPS_MEMBER
-};
-
-// The table of the last successful Load.
-const CupsFunctions& Cups();
-#endif

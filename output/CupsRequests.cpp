@@ -1,7 +1,3 @@
-// libcups's header comes first: the library's own declares the function table only after it.
-#include <cups/cups.h>
-
-#include "output/CupsLibrary.h"
 #include "output/CupsRequests.h"
 
 #include <sys/stat.h>
@@ -14,6 +10,8 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#include "output/CupsFunctions.h"
 
 namespace {
 
