@@ -1,8 +1,5 @@
 #include "input/JsonInvoiceFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +8,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSet>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -19,7 +15,7 @@
 #include "invoice/TextHelpers.h"
 #include "platform/Bitmap.h"
 #include "platform/Codepage.h"
-#include "platform/FileDescriptor.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -402,12 +398,14 @@ InvoiceFile ReadDocument(const QJsonDocument& document, const QString& folder) {
   throw EInvoiceFile(FromUnicode(name + QLatin1Char(':') + LineColumn(text, offset) + QStringLiteral(": ") + what));
 }
 
+[[noreturn]] void RefuseTooLarge(const QString& name) {
+  Refuse(name, QStringLiteral("the file is larger than %1 MiB").arg(kMaxInvoiceFileBytes / (1024 * 1024)));
+}
+
 }  // namespace
 
 InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, const QString& folder) {
-  if (bytes.size() > kMaxInvoiceFileBytes) {
-    Refuse(name, QStringLiteral("the file is larger than %1 MiB").arg(kMaxInvoiceFileBytes / (1024 * 1024)));
-  }
+  if (bytes.size() > kMaxInvoiceFileBytes) RefuseTooLarge(name);
   // A byte-order mark is no part of the text an editor shows, so places are counted after it.
   const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
   const qsizetype invalid = FirstInvalidUtf8(text);
@@ -443,22 +441,17 @@ InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, cons
 }
 
 InvoiceFile ReadJsonInvoiceFile(const QString& path) {
-  // Opened without blocking, so that a FIFO or a device in the file's place is refused at once
-  // instead of waiting for a writer.
-  FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.Valid()) Refuse(path, QStringLiteral("cannot open the file: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    Refuse(path, QStringLiteral("cannot open the file: it is not a regular file"));
+  const RegularFile source = ReadRegularFile(QFile::encodeName(path).constData(), kMaxInvoiceFileBytes);
+  switch (source.fault) {
+    case RegularFile::Fault::None: break;
+    case RegularFile::Fault::CannotOpen:
+      Refuse(path, QStringLiteral("cannot open the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
+    case RegularFile::Fault::NotRegular: Refuse(path, QStringLiteral("cannot open the file: it is not a regular file"));
+    case RegularFile::Fault::TooLarge: RefuseTooLarge(path);
+    case RegularFile::Fault::CannotRead:
+      Refuse(path, QStringLiteral("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
   }
-  QFile source;
-  if (!source.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-    Refuse(path, QStringLiteral("cannot open the file: %1").arg(source.errorString()));
-  }
-  // One byte more than allowed is enough for the parse to refuse a file over the limit, however
-  // large it is or grows while it is read.
-  const QByteArray bytes = source.read(kMaxInvoiceFileBytes + 1);
-  if (source.error() != QFileDevice::NoError) Refuse(path, QStringLiteral("cannot read the file: %1").arg(source.errorString()));
+  const QByteArray& bytes = source.bytes;
   InvoiceFile file = ParseJsonInvoices(bytes, path, QFileInfo(path).absolutePath());
   try {
     TBitmap().LoadFromFile(file.invoices.front().StampFile);
