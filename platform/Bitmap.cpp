@@ -1,12 +1,14 @@
 #include "platform/Bitmap.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
 
+#include "platform/Codepage.h"
 #include "platform/Exceptions.h"
 #include "platform/RegularFile.h"
 
@@ -169,7 +171,12 @@ void CheckPixelData(const Bytes& in, const Header& h) {
   if (h.pixelOffset < paletteEnd) NotValid();
 }
 
-[[noreturn]] void CannotOpen(const AnsiString& fileName) { throw EFOpenError(AnsiString("Cannot open file ") + fileName); }
+// The name holds the file system's bytes, not code page 949 text: it is decoded as a path and
+// only the message is converted.
+[[noreturn]] void CannotOpen(const AnsiString& fileName) {
+  const QString name = QFile::decodeName(QByteArray::fromStdString(fileName.Bytes()));
+  throw EFOpenError(FromUnicode(QStringLiteral("Cannot open file ") + name));
+}
 
 QByteArray ReadWholeFile(const AnsiString& fileName) {
   RegularFile file = ReadRegularFile(fileName.c_str(), TBitmap::kMaxImageBytes);

@@ -78,6 +78,8 @@ TEST(JsonInvoiceFileTest, EachFaultRefusesTheFileAndNamesItsPlace) {
       {"a list at the top", R"([{"supply": 1}])", "bad.json: expected an invoice object"},
       {"a stamp that is not there", R"({"stamp": "seal.bmp", "invoices": [{"supply": 1}]})",
        "bad.json: stamp: Cannot open file " + QDir::current().filePath(QStringLiteral("seal.bmp")).toStdString()},
+      {"a stamp with a Korean name that is not there", R"({"stamp": "도장.bmp", "supply": 1})",
+       "bad.json: stamp: Cannot open file " + QDir::current().filePath(QString::fromUtf8("도장.bmp")).toStdString()},
   };
   for (const Case& c : cases) {
     const std::string message = Refusal(c.file);
