@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "input/InvoiceChecks.h"
+#include "invoice/Amounts.h"
 #include "invoice/TextHelpers.h"
 #include "platform/Bitmap.h"
 #include "platform/Codepage.h"
