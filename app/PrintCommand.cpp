@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "input/InvoiceChecks.h"
 #include "input/JsonInvoiceFile.h"
+#include "invoice/Amounts.h"
 #include "invoice/TaxPrint.h"
 #include "invoice/TextHelpers.h"
 #include "platform/Codepage.h"

@@ -33,15 +33,6 @@ void Refuse(const QString& place, const QString& what) {
   throw EInvoiceFile(FromUnicode(place.isEmpty() ? what : place + QStringLiteral(": ") + what));
 }
 
-TaxAndTotal TenthTax(std::int32_t supply) {
-  const long double rate = 0.1;
-  const long double value = supply;
-  TaxAndTotal amounts;
-  amounts.total = static_cast<std::int64_t>(value + value * rate);
-  amounts.tax = static_cast<std::int64_t>(value * rate);
-  return amounts;
-}
-
 AnsiString CheckedText(const QString& place, const QString& text) {
   const QList<uint> characters = text.toUcs4();
   for (int i = 0; i < characters.size(); ++i) {

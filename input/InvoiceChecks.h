@@ -7,11 +7,10 @@
 #include "platform/AnsiString.h"
 #include "platform/Exceptions.h"
 
-// The checks every invoice gets, whatever file format it came in, and the amounts the program
-// derives from a supply value. Each check either gives the value as the invoice record holds
-// it or throws EInvoiceFile with a message that names the place (`place` is the reader's
-// name for the value, such as "invoices[2].buyer.name") and says what is wrong in words a
-// user can act on. Nothing here prints or reads files.
+// The checks every invoice gets, whatever file format it came in. Each check either gives the
+// value as the invoice record holds it or throws EInvoiceFile with a message that names the
+// place (`place` is the reader's name for the value, such as "invoices[2].buyer.name") and
+// says what is wrong in words a user can act on. Nothing here prints or reads files.
 
 // A file refused whole: its message names the file and the place of the fault.
 class EInvoiceFile : public Exception {
@@ -20,15 +19,6 @@ class EInvoiceFile : public Exception {
 
 // Throws EInvoiceFile with "place: what" (UTF-8 in, code page 949 out).
 [[noreturn]] void Refuse(const QString& place, const QString& what);
-
-// The tax and total of a supply value, computed as the invoice amounts always have been: in
-// binary floating point with a 64-bit significand, truncated. For non-negative values that is
-// supply / 10 and supply + supply / 10. Wide enough for every 32-bit supply.
-struct TaxAndTotal {
-  std::int64_t tax = 0;
-  std::int64_t total = 0;
-};
-TaxAndTotal TenthTax(std::int32_t supply);
 
 // A printable text: every character must exist in code page 949 and none may be a control
 // character; the offending one is named by its code point.

@@ -1,19 +1,16 @@
 #include "platform/Bitmap.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
 
+#include "platform/Codepage.h"
 #include "platform/Exceptions.h"
-#include "platform/FileDescriptor.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -174,27 +171,23 @@ void CheckPixelData(const Bytes& in, const Header& h) {
   if (h.pixelOffset < paletteEnd) NotValid();
 }
 
-[[noreturn]] void CannotOpen(const AnsiString& fileName) { throw EFOpenError(AnsiString("Cannot open file ") + fileName); }
+// The name holds the file system's bytes, not code page 949 text: it is decoded as a path and
+// only the message is converted.
+[[noreturn]] void CannotOpen(const AnsiString& fileName) {
+  const QString name = QFile::decodeName(QByteArray::fromStdString(fileName.Bytes()));
+  throw EFOpenError(FromUnicode(QStringLiteral("Cannot open file ") + name));
+}
 
-// Reads a regular file whole. The file is opened without blocking and checked before a byte
-// is read, so a FIFO, socket or device under the name fails at once instead of waiting for a
-// writer that may never come.
 QByteArray ReadWholeFile(const AnsiString& fileName) {
-  const FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.Valid()) CannotOpen(fileName);
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) CannotOpen(fileName);
-  if (info.st_size > TBitmap::kMaxImageBytes) NotValid();
-  QByteArray data(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
-  qsizetype done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::read(fd.Get(), data.data() + done, static_cast<std::size_t>(data.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
+  RegularFile file = ReadRegularFile(fileName.c_str(), TBitmap::kMaxImageBytes);
+  switch (file.fault) {
+    case RegularFile::Fault::None: break;
+    case RegularFile::Fault::CannotOpen:
+    case RegularFile::Fault::NotRegular: CannotOpen(fileName);
+    case RegularFile::Fault::TooLarge: NotValid();
+    case RegularFile::Fault::CannotRead: ReadError();
   }
-  data.truncate(done);
-  return data;
+  return std::move(file.bytes);
 }
 
 }  // namespace

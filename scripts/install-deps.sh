@@ -8,7 +8,7 @@ set -euo pipefail
 run_packages=(
   # build
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev rapidjson-dev
   # the Korean faces the invoice is printed in
   fonts-naver-d2coding fonts-nanum fontconfig
 )

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "input/InvoiceChecks.h"
+#include "input/JsonInvoiceReader.h"
 #include "tests/support/Errors.h"
 #include "tests/support/TestFiles.h"
 
@@ -78,11 +79,109 @@ TEST(JsonInvoiceFileTest, EachFaultRefusesTheFileAndNamesItsPlace) {
       {"a list at the top", R"([{"supply": 1}])", "bad.json: expected an invoice object"},
       {"a stamp that is not there", R"({"stamp": "seal.bmp", "invoices": [{"supply": 1}]})",
        "bad.json: stamp: Cannot open file " + QDir::current().filePath(QStringLiteral("seal.bmp")).toStdString()},
+      {"a stamp with a Korean name that is not there", R"({"stamp": "도장.bmp", "supply": 1})",
+       "bad.json: stamp: Cannot open file " + QDir::current().filePath(QString::fromUtf8("도장.bmp")).toStdString()},
   };
   for (const Case& c : cases) {
     const std::string message = Refusal(c.file);
     EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.what << "\n  got: " << message;
   }
+}
+
+// A file with several faults is refused for the first by kind, wherever in the text the
+// others stand: text that is not UTF-8, then malformed JSON, then a key given twice, then the
+// values, which are checked in a fixed order (the top object's own keys before its invoices).
+TEST(JsonInvoiceFileTest, OfSeveralFaultsTheFirstByKindIsReported) {
+  struct Case {
+    const char* what;
+    QByteArray file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a wrong type, then malformed JSON", "{\"supply\": \"x\",\n \"buyer\": {\"name\": \"a\",}}",
+       "x.json:2:24: not valid JSON: expected a key in quotes"},
+      {"malformed JSON, then a byte that is not UTF-8", "{\"supply\": 1,, \"buyer\": {\"name\": \"\xB0\xA1\"}}",
+       "x.json:1:35: the file is not UTF-8 text (byte 0xB0 here)"},
+      {"a key given twice, then a byte that is not UTF-8 after the end", QByteArray("{\"supply\": 1, \"supply\": 2}\0\xFF", 30),
+       "x.json:1:28: the file is not UTF-8 text (byte 0xFF here)"},
+      {"a zero byte after the end", QByteArray("{\"supply\": 1}\0", 14), "x.json:1:14: not valid JSON: text after the end of the document"},
+      {"a wrong type, then a key given twice", R"({"supply": "x", "tax": 1, "tax": 2})", "x.json:1:27: tax: the key is given twice in one object"},
+      {"a key given twice, then malformed JSON", R"({"supply": 1, "supply": 2, })", "x.json:1:28: not valid JSON: expected a key in quotes"},
+      {"a wrong type, then nesting too deep", "{\"supply\": \"x\", \"y\": " + QByteArray(1100, '[') + QByteArray(1100, ']') + "}",
+       "x.json:1:1045: not valid JSON: the text is nested more than 1024 deep"},
+      {"a fault in an invoice, then a wrong stamp", R"({"invoices": [{"supply": "x"}], "stamp": 5})",
+       "x.json: stamp: expected a file name in quotes, found a number"},
+      {"a fault in an invoice, then an unknown key at the top", R"({"invoices": [{"supply": "x"}], "stamps": "a.bmp"})",
+       "x.json: stamps: unknown key; did you mean \"stamp\"?"},
+      {"faults in two invoices", R"({"invoices": [{"supply": 1, "buyer": {"nmae": "x"}}, {"supply": "x"}]})",
+       "x.json: invoices[0].buyer.nmae: unknown key; did you mean \"name\"?"},
+      {"faults in two invoices, the first after its list", R"({"invoices": [{"supply": 1}, 7], "invoices2": 1})",
+       "x.json: invoices2: unknown key; did you mean \"invoices\"?"},
+      {"in one invoice, the serial before the date whatever their order",
+       R"({"supply": 1, "date": "x", "serial": "1"})", "x.json: serial: \"1\" has 1 characters;"},
+      {"unknown keys in the order of their names", R"({"supply": 1, "zz": 1, "aa": 2})", "x.json: aa: unknown key;"},
+  };
+  for (const Case& c : cases) {
+    const std::string message =
+        ThrownMessageUtf8<EInvoiceFile>([&c] { ParseJsonInvoices(c.file, QStringLiteral("x.json"), QString()); }, "(no error)");
+    EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.what << "\n  got: " << message;
+  }
+}
+
+// Malformed JSON is named in words at the character where it goes wrong.
+TEST(JsonInvoiceFileTest, MalformedJsonIsDescribedWhereItGoesWrong) {
+  const std::pair<QByteArray, std::string> cases[] = {
+      {"", "x.json:1:1: not valid JSON: the file holds no JSON value"},
+      {"  1", "x.json:1:3: not valid JSON: expected an object { ... } at the start of the text"},
+      {R"({"supply": tru})", "x.json:1:12: not valid JSON: expected a value: an object, a list, a text in quotes, a number, "
+                            "true, false or null"},
+      {R"({"supply": 1 "tax": 2})", "x.json:1:14: not valid JSON: expected a comma or } after the value"},
+      {R"({"items": [{} {}]})", "x.json:1:15: not valid JSON: expected a comma or ] after the value"},
+      {R"({"supply" 1})", "x.json:1:11: not valid JSON: expected a colon after the key"},
+      {"{\"supply\": 1,\n", "x.json:2:1: not valid JSON: the text ends early; expected a key in quotes"},
+      {R"({"serial": "12\x"})", "x.json:1:15: not valid JSON: unknown escape sequence after a backslash"},
+      {R"({"serial": "\u12"})", "x.json:1:13: not valid JSON: \\u must be followed by four hexadecimal digits"},
+      {R"({"serial": "\uD800"})", "x.json:1:13: not valid JSON: a \\u escape holds half of a surrogate pair"},
+      {R"({"serial": "a\uDC00"})", "x.json:1:12: not valid JSON: a \\u escape in this text holds half of a surrogate pair"},
+      {"{\"serial\": \"a\tb\"}", "x.json:1:14: not valid JSON: a control character in a text in quotes; write it as an escape "
+                                 "such as \\n"},
+      {R"({"serial": "abc)", "x.json:1:16: not valid JSON: the text ends early; a text in quotes has no closing quote"},
+      {R"({"supply": 1.})", "x.json:1:14: not valid JSON: expected digits after the decimal point"},
+      {R"({"supply": 1e+})", "x.json:1:15: not valid JSON: expected digits in the exponent"},
+      {R"({"supply": 1e999})", "x.json:1:12: not valid JSON: the number is too large"},
+  };
+  for (const auto& [file, expected] : cases) {
+    EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>([&file] { ParseJsonInvoices(file, QStringLiteral("x.json"), QString()); }, "(no error)"),
+              expected);
+  }
+}
+
+// Nesting deeper than any invoice needs is refused at its place, however deep it goes, and a
+// deep value where a text belongs is named by its kind.
+TEST(JsonInvoiceFileTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+  const QByteArray deep = QByteArray(kMaxInvoiceFileBytes / 2, '[') + QByteArray(kMaxInvoiceFileBytes / 2, ']');
+  EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>([&deep] { ParseJsonInvoices(deep, QStringLiteral("x.json"), QString()); }, "(no error)"),
+            "x.json:1:1025: not valid JSON: the text is nested more than 1024 deep");
+  const QByteArray name = "{\"supply\": 1, \"buyer\": {\"name\": " + QByteArray(1020, '[') + QByteArray(1020, ']') + "}}";
+  EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>([&name] { ParseJsonInvoices(name, QStringLiteral("x.json"), QString()); }, "(no error)"),
+            "x.json: buyer.name: expected a text in quotes, found a list");
+}
+
+// Each invoice is handed over as soon as it has been read, so a caller may count the records
+// without keeping them; a refusal found later refuses them all the same.
+TEST(JsonInvoiceFileTest, InvoicesAreHandedOverOneByOneAsTheTextIsRead) {
+  std::vector<std::int32_t> supplies;
+  auto take = [&supplies](TaxPrint&& invoice) { supplies.push_back(invoice.SupplyAmount); };
+  EXPECT_EQ(ReadJsonInvoiceText(R"({"invoices": [{"supply": 1}, {"supply": 2}], "stamp": "s.bmp"})", QStringLiteral("x.json"),
+                                QStringLiteral("/data"), take),
+            QStringLiteral("/data/s.bmp"));
+  EXPECT_EQ(supplies, (std::vector<std::int32_t>{1, 2}));
+  supplies.clear();
+  EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>(
+                [&take] { ReadJsonInvoiceText(R"({"invoices": [{"supply": 1}, {"supply": 2}], "stamp": 5})", QStringLiteral("x.json"), QString(), take); },
+                "(no error)"),
+            "x.json: stamp: expected a file name in quotes, found a number");
+  EXPECT_EQ(supplies, (std::vector<std::int32_t>{1, 2}));
 }
 
 TEST(JsonInvoiceFileTest, TheFileItselfAndItsStampAreChecked) {
@@ -160,20 +259,6 @@ TEST(JsonInvoiceFileTest, AnInvoiceFillsEveryFieldOfItsRecord) {
   EXPECT_EQ(second.ShowUnitPrice, 0);
   EXPECT_EQ(second.IssueDate, "");
   EXPECT_EQ(file.invoices[2].TotalAmount, 110000);
-}
-
-TEST(JsonInvoiceFileTest, TheSupplyDecidesTaxAndTotalAsThePrintCommandDoes) {
-  struct Case {
-    std::int32_t supply;
-    std::int64_t tax;
-    std::int64_t total;
-  };
-  for (const Case& c : {Case{100000, 10000, 110000}, Case{0, 0, 0}, Case{9, 0, 9}, Case{-15, -1, -16},
-                        Case{2147483647, 214748364, 2362232011}, Case{-2147483647 - 1, -214748364, -2362232012}}) {
-    const TaxAndTotal amounts = TenthTax(c.supply);
-    EXPECT_EQ(amounts.tax, c.tax) << c.supply;
-    EXPECT_EQ(amounts.total, c.total) << c.supply;
-  }
 }
 
 TEST(JsonInvoiceFileTest, ANamedStampIsFoundBesideTheFileAndBOMAndEscapedKeysAreUnderstood) {

@@ -14,6 +14,7 @@
 #include <future>
 
 #include "platform/Exceptions.h"
+#include "tests/support/Errors.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -115,6 +116,15 @@ TEST(BitmapTest, AMissingFileNamesTheFileAsGiven) {
   }
   QDir().mkdir(QStringLiteral("Stamp.bmp"));
   EXPECT_THROW(bitmap.LoadFromFile("Stamp.bmp"), EFOpenError);
+}
+
+// The name is the file system's bytes (UTF-8 here), not code page 949 text: the message shows
+// it as the user wrote it.
+TEST(BitmapTest, AMissingFileWithAKoreanNameIsNamedAsWritten) {
+  ScratchDirectory scratch(ScratchDirectory::Stamp::None);
+  const AnsiString name(QFile::encodeName(QString::fromUtf8("도장.bmp")).toStdString());
+  EXPECT_EQ(ThrownMessageUtf8<EFOpenError>([&name] { TBitmap().LoadFromFile(name); }, "(no error)"),
+            "Cannot open file 도장.bmp");
 }
 
 // A FIFO, a socket or a device named Stamp.bmp is refused at once, with the name as given: a

@@ -1,0 +1,375 @@
+#include "input/JsonInvoiceReader.h"
+
+#include <rapidjson/error/error.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSet>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "input/InvoiceChecks.h"
+#include "input/JsonInvoiceValues.h"
+#include "platform/Codepage.h"
+
+namespace {
+
+// Iterative: the parser keeps open objects and lists on the heap, so deep nesting cannot
+// exhaust the call stack. Full precision: a number is the double nearest to its digits.
+constexpr unsigned kParseFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
+
+// As deep as the format could ever be read before; deeper text is refused as malformed.
+constexpr std::size_t kMaxNesting = 1024;
+
+// The checks look into no object or list deeper than this (the top object, its list of
+// invoices, an invoice, its items, an item); what lies deeper is only ever named by its kind.
+constexpr std::size_t kDeepestLookedInto = 5;
+
+struct TextFault {
+  std::size_t offset = 0;
+  QString what;
+};
+
+// ---- Places in the text -------------------------------------------------------------------
+
+// "LINE:COLUMN" of a byte offset in UTF-8 text, 1-based, columns counted in characters.
+QString LineColumn(const QByteArray& text, qsizetype offset) {
+  offset = std::clamp<qsizetype>(offset, 0, text.size());
+  int line = 1;
+  int column = 1;
+  for (qsizetype i = 0; i < offset; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
+      ++line;
+      column = 1;
+    } else if ((byte & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return QStringLiteral("%1:%2").arg(line).arg(column);
+}
+
+[[noreturn]] void RefuseAt(const QString& name, const QByteArray& text, std::size_t offset, const QString& what) {
+  throw EInvoiceFile(FromUnicode(name + QLatin1Char(':') + LineColumn(text, static_cast<qsizetype>(offset)) +
+                                 QStringLiteral(": ") + what));
+}
+
+struct Discard {
+  void Put(char) {}
+};
+
+// The offset of the first byte that does not begin or continue a well-formed UTF-8 character,
+// by the rule the parser checks texts in quotes with; -1 when all is well. The parser stops at
+// its first fault, so the text after it is checked here: a byte that is not UTF-8 anywhere is
+// the first thing a user is told.
+qsizetype FirstInvalidUtf8(const char* bytes, std::size_t size) {
+  rapidjson::MemoryStream in(bytes, size);
+  Discard out;
+  while (in.Tell() < size) {
+    const std::size_t start = in.Tell();
+    if (static_cast<unsigned char>(in.Peek()) < 0x80) {
+      in.Take();
+    } else if (!rapidjson::UTF8<>::Validate(in, out)) {
+      return static_cast<qsizetype>(start);
+    }
+  }
+  return -1;
+}
+
+QString Words(rapidjson::ParseErrorCode code, const QByteArray& text, std::size_t offset) {
+  using namespace rapidjson;
+  switch (code) {
+    case kParseErrorDocumentEmpty: return QStringLiteral("the file holds no JSON value");
+    case kParseErrorDocumentRootNotSingular: return QStringLiteral("text after the end of the document");
+    case kParseErrorValueInvalid:
+      return QStringLiteral("expected a value: an object, a list, a text in quotes, a number, true, false or null");
+    case kParseErrorObjectMissName: return QStringLiteral("expected a key in quotes");
+    case kParseErrorObjectMissColon: return QStringLiteral("expected a colon after the key");
+    case kParseErrorObjectMissCommaOrCurlyBracket: return QStringLiteral("expected a comma or } after the value");
+    case kParseErrorArrayMissCommaOrSquareBracket: return QStringLiteral("expected a comma or ] after the value");
+    case kParseErrorStringUnicodeEscapeInvalidHex: return QStringLiteral("\\u must be followed by four hexadecimal digits");
+    case kParseErrorStringUnicodeSurrogateInvalid: return QStringLiteral("a \\u escape holds half of a surrogate pair");
+    case kParseErrorStringEscapeInvalid:
+      // The parser names a raw control character in quotes with the same code as a bad escape.
+      if (offset < static_cast<std::size_t>(text.size()) && static_cast<unsigned char>(text[offset]) < 0x20) {
+        return QStringLiteral("a control character in a text in quotes; write it as an escape such as \\n");
+      }
+      return QStringLiteral("unknown escape sequence after a backslash");
+    case kParseErrorStringMissQuotationMark: return QStringLiteral("a text in quotes has no closing quote");
+    case kParseErrorStringInvalidEncoding: return QStringLiteral("the text is not UTF-8");
+    case kParseErrorNumberTooBig: return QStringLiteral("the number is too large");
+    case kParseErrorNumberMissFraction: return QStringLiteral("expected digits after the decimal point");
+    case kParseErrorNumberMissExponent: return QStringLiteral("expected digits in the exponent");
+    case kParseErrorNone:
+    case kParseErrorTermination:
+    case kParseErrorUnspecificSyntaxError: break;
+  }
+  return QStringLiteral("malformed JSON");
+}
+
+// What the parser found wrong at `offset`, in words.
+QString Phrase(rapidjson::ParseErrorCode code, const QByteArray& text, std::size_t offset) {
+  const QString words = Words(code, text, offset);
+  if (offset < static_cast<std::size_t>(text.size()) || code == rapidjson::kParseErrorDocumentEmpty) return words;
+  return QStringLiteral("the text ends early; ") + words;
+}
+
+// ---- The pass -------------------------------------------------------------------------------
+
+// Builds, from the parser's events, the top object and each invoice of its list as a small
+// tree of values, handing each listed invoice to `invoice` as soon as it ends, so that a long
+// list is never held whole. Finds the first key given twice and the faults of the text the
+// parser cannot see: nesting too deep, a top value that is no object or list, a \u escape that
+// leaves half a surrogate pair.
+class InvoiceTextHandler {
+ public:
+  // Told each listed invoice and its index; answers whether it wants more.
+  using InvoiceCall = std::function<bool(const QJsonValue& invoice, qsizetype index)>;
+
+  // The reader does not copy a MemoryStream, so `stream.Tell()` is where the parser stands
+  // while it calls the handler: past a key or value, but on the bracket that starts or ends
+  // an object or list (it is taken after the call).
+  InvoiceTextHandler(const rapidjson::MemoryStream& stream, const QByteArray& text, InvoiceCall invoice)
+      : stream_(stream), text_(text), invoice_(std::move(invoice)) {}
+
+  const std::optional<TextFault>& Fault() const { return fault_; }
+  const std::optional<TextFault>& Duplicate() const { return duplicate_; }
+  const QJsonValue& Top() const { return top_; }  // the top object, its list of invoices empty
+  qsizetype InvoiceCount() const { return invoiceCount_; }
+  // Where the token after the latest event starts: past blanks and one comma or colon.
+  std::size_t NextToken() const;
+
+  bool Null() { return Scalar(QJsonValue(QJsonValue::Null)); }
+  bool Bool(bool value) { return Scalar(QJsonValue(value)); }
+  // Every number is a double, as the checks expect.
+  bool Int(int value) { return Scalar(QJsonValue(static_cast<double>(value))); }
+  bool Uint(unsigned value) { return Scalar(QJsonValue(static_cast<double>(value))); }
+  bool Int64(std::int64_t value) { return Scalar(QJsonValue(static_cast<double>(value))); }
+  bool Uint64(std::uint64_t value) { return Scalar(QJsonValue(static_cast<double>(value))); }
+  bool Double(double value) { return Scalar(QJsonValue(value)); }
+  bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // not asked for
+  bool String(const char* bytes, rapidjson::SizeType size, bool) {
+    std::optional<QString> text = Decoded(bytes, size);
+    return text && Scalar(QJsonValue(*text));
+  }
+  bool Key(const char* bytes, rapidjson::SizeType size, bool);
+  bool StartObject() { return Open(true); }
+  bool EndObject(rapidjson::SizeType) { return Close(); }
+  bool StartArray() { return Open(false); }
+  bool EndArray(rapidjson::SizeType) { return Close(); }
+
+ private:
+  struct Frame {
+    bool object = false;
+    bool built = false;        // its members or elements are kept; otherwise it stands empty
+    bool invoiceList = false;  // the top object's "invoices": its elements go to `invoice_`
+    QSet<QString> keys;
+    QString key;  // an object's latest key
+    qsizetype index = -1;  // a list's latest element
+    QJsonObject members;
+    QJsonArray elements;
+  };
+
+  std::size_t Tell() const { return stream_.Tell(); }
+  bool Stop(std::size_t offset, const QString& what) {
+    fault_ = TextFault{offset, what};
+    return false;
+  }
+  QString Path(const QString& key) const;
+  std::optional<QString> Decoded(const char* bytes, rapidjson::SizeType size);
+  bool Open(bool object);
+  bool Close();
+  bool Scalar(const QJsonValue& value);
+  void Add(const QJsonValue& value);
+
+  const rapidjson::MemoryStream& stream_;
+  const QByteArray& text_;
+  InvoiceCall invoice_;
+  bool wantsInvoices_ = true;
+  std::vector<Frame> frames_;
+  std::size_t previousEnd_ = 0;
+  std::optional<TextFault> fault_;
+  std::optional<TextFault> duplicate_;
+  QJsonValue top_;
+  qsizetype invoiceCount_ = 0;
+};
+
+std::size_t InvoiceTextHandler::NextToken() const {
+  const auto size = static_cast<std::size_t>(text_.size());
+  auto at = static_cast<qsizetype>(previousEnd_);
+  auto skipBlanks = [&] {
+    while (static_cast<std::size_t>(at) < size && (text_[at] == ' ' || text_[at] == '\t' || text_[at] == '\n' || text_[at] == '\r')) ++at;
+  };
+  skipBlanks();
+  if (static_cast<std::size_t>(at) < size && (text_[at] == ',' || text_[at] == ':')) {
+    ++at;
+    skipBlanks();
+  }
+  return static_cast<std::size_t>(at);
+}
+
+QString InvoiceTextHandler::Path(const QString& key) const {
+  QString path;
+  for (std::size_t f = 0; f + 1 < frames_.size(); ++f) {
+    if (frames_[f].object) {
+      if (!path.isEmpty()) path += QLatin1Char('.');
+      path += frames_[f].key;
+    } else {
+      path += QStringLiteral("[%1]").arg(frames_[f].index);
+    }
+  }
+  if (!path.isEmpty()) path += QLatin1Char('.');
+  return path + key;
+}
+
+std::optional<QString> InvoiceTextHandler::Decoded(const char* bytes, rapidjson::SizeType size) {
+  // The text is valid UTF-8, but a \u escape of a lone low surrogate comes out as bytes that
+  // are not; only such a character's lead byte 0xED is worth a second look.
+  if (std::memchr(bytes, 0xED, size) != nullptr && FirstInvalidUtf8(bytes, size) >= 0) {
+    Stop(NextToken(), QStringLiteral("not valid JSON: a \\u escape in this text holds half of a surrogate pair"));
+    return std::nullopt;
+  }
+  return QString::fromUtf8(bytes, static_cast<qsizetype>(size));
+}
+
+bool InvoiceTextHandler::Key(const char* bytes, rapidjson::SizeType size, bool) {
+  std::optional<QString> key = Decoded(bytes, size);
+  if (!key) return false;
+  Frame& frame = frames_.back();
+  if (!duplicate_) {
+    if (frame.keys.contains(*key)) {
+      duplicate_ = TextFault{NextToken(), Path(*key) + QStringLiteral(": the key is given twice in one object")};
+      // Nothing after it is reported but a fault of the text, so nothing more is built.
+      wantsInvoices_ = false;
+      for (Frame& open : frames_) open.built = false;
+    } else {
+      frame.keys.insert(*key);
+    }
+  }
+  frame.key = std::move(*key);
+  previousEnd_ = Tell();
+  return true;
+}
+
+bool InvoiceTextHandler::Open(bool object) {
+  if (frames_.size() >= kMaxNesting) {
+    return Stop(Tell(), QStringLiteral("not valid JSON: the text is nested more than %1 deep").arg(kMaxNesting));
+  }
+  Frame frame;
+  frame.object = object;
+  if (frames_.empty()) {
+    frame.built = object;  // a list at the top is refused whatever it holds
+  } else {
+    Frame& parent = frames_.back();
+    if (!parent.object) ++parent.index;
+    frame.built = frames_.size() < kDeepestLookedInto && (parent.built || (parent.invoiceList && wantsInvoices_));
+    frame.invoiceList = !object && frames_.size() == 1 && parent.object && parent.key == QLatin1String("invoices");
+  }
+  frames_.push_back(std::move(frame));
+  previousEnd_ = Tell() + 1;
+  return true;
+}
+
+bool InvoiceTextHandler::Close() {
+  Frame frame = std::move(frames_.back());
+  frames_.pop_back();
+  if (frame.invoiceList) invoiceCount_ = frame.index + 1;
+  const QJsonValue value = frame.object ? QJsonValue(std::move(frame.members)) : QJsonValue(std::move(frame.elements));
+  if (frames_.empty()) {
+    top_ = value;
+  } else {
+    Add(value);
+  }
+  previousEnd_ = Tell() + 1;
+  return true;
+}
+
+bool InvoiceTextHandler::Scalar(const QJsonValue& value) {
+  if (frames_.empty()) {
+    return Stop(NextToken(), QStringLiteral("not valid JSON: expected an object { ... } at the start of the text"));
+  }
+  Frame& parent = frames_.back();
+  if (!parent.object) ++parent.index;
+  Add(value);
+  previousEnd_ = Tell();
+  return true;
+}
+
+void InvoiceTextHandler::Add(const QJsonValue& value) {
+  Frame& parent = frames_.back();
+  if (parent.invoiceList) {
+    if (wantsInvoices_) wantsInvoices_ = invoice_(value, parent.index);
+  } else if (parent.built) {
+    if (parent.object) {
+      parent.members.insert(parent.key, value);
+    } else {
+      parent.elements.append(value);
+    }
+  }
+}
+
+}  // namespace
+
+QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
+                            const std::function<void(TaxPrint&&)>& take) {
+  // A byte-order mark is no part of the text an editor shows, so places are counted after it.
+  const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  const QByteArray text = QByteArray::fromRawData(bytes.constData() + bom, bytes.size() - bom);
+  const auto size = static_cast<std::size_t>(text.size());
+
+  // The first fault of a listed invoice is kept until the whole text is known to be sound and
+  // the top object's own keys are checked: those come first.
+  std::optional<AnsiString> invoiceFault;
+  auto invoice = [&](const QJsonValue& value, qsizetype index) {
+    try {
+      take(ListedInvoice(value, QStringLiteral("invoices[%1]").arg(index)));
+      return true;
+    } catch (const EInvoiceFile& fault) {
+      invoiceFault = fault.Message();
+      return false;
+    }
+  };
+  rapidjson::MemoryStream stream(text.constData(), size);
+  InvoiceTextHandler handler(stream, text, invoice);
+  rapidjson::Reader reader;
+  const rapidjson::ParseResult parsed = reader.Parse<kParseFlags>(stream, handler);
+
+  // The parser takes a zero byte for the end of the text, so text may remain after it.
+  if (parsed.IsError() || stream.Tell() != size) {
+    const qsizetype invalid = FirstInvalidUtf8(text.constData(), size);
+    if (invalid >= 0) {
+      RefuseAt(name, text, static_cast<std::size_t>(invalid),
+               QStringLiteral("the file is not UTF-8 text (byte 0x%1 here)")
+                   .arg(QString::number(static_cast<unsigned char>(text[invalid]), 16).toUpper()));
+    }
+    if (handler.Fault()) RefuseAt(name, text, handler.Fault()->offset, handler.Fault()->what);
+    const rapidjson::ParseErrorCode code = parsed.IsError() ? parsed.Code() : rapidjson::kParseErrorDocumentRootNotSingular;
+    // What is not a value is named where it starts, not where the parser gave up on it.
+    std::size_t at = parsed.IsError() ? parsed.Offset() : stream.Tell();
+    if (code == rapidjson::kParseErrorValueInvalid) at = std::min(at, handler.NextToken());
+    RefuseAt(name, text, at, QStringLiteral("not valid JSON: ") + Phrase(code, text, at));
+  }
+  if (handler.Duplicate()) RefuseAt(name, text, handler.Duplicate()->offset, handler.Duplicate()->what);
+
+  try {
+    if (!handler.Top().isObject()) {
+      Refuse(QString(), QStringLiteral("expected an invoice object { ... } or {\"invoices\": [ ... ]}, found a list"));
+    }
+    const QJsonObject top = handler.Top().toObject();
+    const QString stamp = CheckedStamp(top, folder);
+    if (!top.contains(QStringLiteral("invoices"))) {
+      take(LoneInvoice(top));
+    } else {
+      CheckInvoiceList(top, handler.InvoiceCount());
+      if (invoiceFault) throw EInvoiceFile(*invoiceFault);
+    }
+    return stamp;
+  } catch (const EInvoiceFile& fault) {
+    throw EInvoiceFile(FromUnicode(name + QStringLiteral(": ")) + fault.Message());
+  }
+}

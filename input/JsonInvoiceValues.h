@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include "invoice/TaxPrint.h"
+
+// From the JSON values of an invoice file to invoice records, with every check of a value (the
+// text itself, UTF-8 JSON without a key given twice, is the reader's to check). Each function
+// throws EInvoiceFile with "place: what" for the first fault it meets, in a fixed order of
+// checks: keys first, then the values in the order of the record.
+
+// One invoice of the file's list; `place` is its key path, such as "invoices[2]".
+TaxPrint ListedInvoice(const QJsonValue& invoice, const QString& place);
+
+// The stamp the file's top object names, as an absolute path from `folder`; empty: none named.
+QString CheckedStamp(const QJsonObject& top, const QString& folder);
+
+// The file's top object as its one invoice, beside which a stamp may stand.
+TaxPrint LoneInvoice(const QJsonObject& top);
+
+// The file's top object around a list of invoices: its keys and the list. The invoices are
+// checked one by one as ListedInvoice; `count` says how many the list holds.
+void CheckInvoiceList(const QJsonObject& top, qsizetype count);
