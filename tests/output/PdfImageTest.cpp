@@ -10,7 +10,7 @@
 
 #include "app/PrintCommand.h"
 #include "output/PdfStream.h"
-#include "platform/Printer.h"
+#include "tests/support/ScopedSeams.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -55,17 +55,13 @@ struct ListedImage {
 
 class PdfImageTest : public testing::Test {
  protected:
-  void TearDown() override {
-    Printer()->Abort();
-    SetPrintDestinationFactory(nullptr);
-  }
-
   // Prints the sample job through the PDF path and keeps the PDF in the scratch folder.
   QString PrintSampleJob(std::function<void(int)> afterPage = nullptr) {
     QByteArray pdf;
-    SetPrintDestinationFactory([&pdf, afterPage] { return std::make_unique<PdfIntoMemory>(&pdf, afterPage); });
-    PrintSampleInvoice();
-    SetPrintDestinationFactory(nullptr);
+    {
+      const ScopedPrintDestination toPdf([&pdf, afterPage] { return std::make_unique<PdfIntoMemory>(&pdf, afterPage); });
+      PrintSampleInvoice();
+    }
     pdfBytes_ = pdf.size();
     const QString path = scratch_.FilePath(QStringLiteral("job.pdf"));
     WriteFileBytes(path, pdf);
