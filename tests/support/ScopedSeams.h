@@ -3,6 +3,8 @@
 // exception on the way cannot leave the change to the tests that run after it.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "platform/PrintDestination.h"
@@ -21,4 +23,16 @@ class ScopedPrintDestination {
   ~ScopedPrintDestination() { RestorePrintDestination(); }
   ScopedPrintDestination(const ScopedPrintDestination&) = delete;
   ScopedPrintDestination& operator=(const ScopedPrintDestination&) = delete;
+};
+
+// The process's file-creation mask while it lives.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(previous_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t previous_;
 };
