@@ -19,33 +19,10 @@
 #include "app/PrintCommand.h"
 #include "bench/ReplayFloor.h"
 #include "output/MemoryDestination.h"
-#include "output/PdfStream.h"
+#include "output/PdfMemoryDestination.h"
 #include "platform/Printer.h"
 
 namespace {
-
-// The printer's PDF, kept in memory.
-class PdfInMemory : public PrintDestination {
- public:
-  explicit PdfInMemory(QByteArray* out) : out_(out) {}
-  PaperGeometry Open() override {
-    buffer_.open(QIODevice::WriteOnly);
-    stream_ = std::make_unique<PdfStream>(&buffer_, DefaultPaper());
-    return DefaultPaper();
-  }
-  void AddPage(const PageRecord& page) override { stream_->AddPage(page); }
-  void Finish() override {
-    stream_->Finish();
-    *out_ = buffer_.data();
-  }
-  void Abort() noexcept override {}
-  QString Describe() const override { return QString(); }
-
- private:
-  QByteArray* out_;
-  QBuffer buffer_;
-  std::unique_ptr<PdfStream> stream_;
-};
 
 // Runs in a folder with the sample stamp, as the program does.
 class StampFolder {
@@ -62,7 +39,7 @@ class StampFolder {
 void PrintCommandToPdf(benchmark::State& state) {
   StampFolder folder;
   QByteArray pdf;
-  SetPrintDestinationFactory([&pdf] { return std::make_unique<PdfInMemory>(&pdf); });
+  SetPrintDestinationFactory([&pdf] { return std::make_unique<PdfMemoryDestination>(&pdf); });
   for (auto _ : state) {
     PrintSampleInvoice();
     benchmark::DoNotOptimize(pdf.data());
@@ -151,7 +128,7 @@ void JobAgainstItsFloor(benchmark::State& state) {
   StampFolder folder;
   QByteArray jobPdf;
   QByteArray floorPdf;
-  SetPrintDestinationFactory([&jobPdf] { return std::make_unique<PdfInMemory>(&jobPdf); });
+  SetPrintDestinationFactory([&jobPdf] { return std::make_unique<PdfMemoryDestination>(&jobPdf); });
   // One of each first: fonts, glyph caches and the PDF writer's first use belong to neither.
   TimedJob(&jobPdf);
   floorPdf = TimedFloor(pages);
@@ -190,7 +167,7 @@ BENCHMARK(JobAgainstItsFloor)->Name("JobAgainstItsFloor/few")->Iterations(4)->Un
 void OneJobPeakMemory(benchmark::State& state) {
   StampFolder folder;
   QByteArray pdf;
-  SetPrintDestinationFactory([&pdf] { return std::make_unique<PdfInMemory>(&pdf); });
+  SetPrintDestinationFactory([&pdf] { return std::make_unique<PdfMemoryDestination>(&pdf); });
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) PrintSampleInvoice();

@@ -33,6 +33,10 @@ bool Staged(PdfFileDestination::Step step) {
 
 QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// A folder in a message. The current folder has no path once it has been removed (the system
+// gives none), and a message must still say which folder it means.
+QString FolderInWords(const QString& path) { return path.isEmpty() ? QStringLiteral("the current folder") : path; }
+
 [[noreturn]] void Fail(const QString& what) { throw EPrinter(FromUnicode(what)); }
 
 mode_t NewFileMode() {
@@ -97,7 +101,7 @@ PaperGeometry PdfFileDestination::Open() {
   const QByteArray folder = directory_.value_or(QByteArray("."));
   directoryFd_.Reset(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!directoryFd_.Valid()) {
-    Fail(QStringLiteral("Cannot write a PDF file in %1: %2").arg(displayDirectory_, ErrorText(errno)));
+    Fail(QStringLiteral("Cannot write a PDF file in %1: %2").arg(FolderInWords(displayDirectory_), ErrorText(errno)));
   }
   if (!exactName_.isEmpty()) {
     struct stat existing {};
@@ -109,7 +113,7 @@ PaperGeometry PdfFileDestination::Open() {
   }
   OpenTemporaryFile();
   if (!file_.open(fileFd_.Get(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
-    FailAndClean(QStringLiteral("Cannot write a PDF file in %1: %2").arg(displayDirectory_, file_.errorString()));
+    FailAndClean(QStringLiteral("Cannot write a PDF file in %1: %2").arg(FolderInWords(displayDirectory_), file_.errorString()));
   }
   const PaperGeometry paper = DefaultPaper();
   stream_ = std::make_unique<PdfStream>(&file_, paper);
@@ -136,7 +140,7 @@ void PdfFileDestination::OpenTemporaryFile() {
   }
   const int error = errno;
   directoryFd_.Reset();
-  Fail(QStringLiteral("Cannot write a PDF file in %1: %2").arg(displayDirectory_, ErrorText(error)));
+  Fail(QStringLiteral("Cannot write a PDF file in %1: %2").arg(FolderInWords(displayDirectory_), ErrorText(error)));
 }
 
 void PdfFileDestination::AddPage(const PageRecord& page) { stream_->AddPage(page); }
@@ -147,10 +151,10 @@ void PdfFileDestination::Finish() {
   const bool flushed = written && file_.flush() && file_.error() == QFileDevice::NoError;
   if (!flushed || ::fsync(fileFd_.Get()) != 0) {
     const QString why = flushed ? ErrorText(errno) : file_.errorString();
-    FailAndClean(QStringLiteral("Cannot write the PDF file in %1: %2").arg(displayDirectory_, why));
+    FailAndClean(QStringLiteral("Cannot write the PDF file in %1: %2").arg(FolderInWords(displayDirectory_), why));
   }
   if (::fchmod(fileFd_.Get(), NewFileMode()) != 0) {
-    FailAndClean(QStringLiteral("Cannot give the new PDF file in %1 its permissions: %2").arg(displayDirectory_, ErrorText(errno)));
+    FailAndClean(QStringLiteral("Cannot give the new PDF file in %1 its permissions: %2").arg(FolderInWords(displayDirectory_), ErrorText(errno)));
   }
   const int attempts = exactName_.isEmpty() ? 999 : 1;
   for (int attempt = 1; attempt <= attempts; ++attempt) {
@@ -167,7 +171,7 @@ void PdfFileDestination::Finish() {
       FailAndClean(QStringLiteral("The file %1 already exists; it is not replaced.").arg(DisplayPath(nativeName)));
     }
   }
-  FailAndClean(QStringLiteral("Cannot create a PDF file in %1: every name is taken").arg(displayDirectory_));
+  FailAndClean(QStringLiteral("Cannot create a PDF file in %1: every name is taken").arg(FolderInWords(displayDirectory_)));
 }
 
 bool PdfFileDestination::PublishAs(const QByteArray& name) {

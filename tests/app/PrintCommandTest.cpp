@@ -13,6 +13,7 @@
 #include "tests/support/BadStamps.h"
 #include "tests/support/Errors.h"
 #include "tests/support/PageQueries.h"
+#include "tests/support/ScopedSeams.h"
 
 namespace {
 
@@ -104,9 +105,10 @@ TEST_F(PrintCommandTest, ACommandWhileAnotherJobIsOpenLeavesThatJobAlone) {
 // Through the real PDF printer: what a person without a print queue gets.
 TEST(PrintCommandPdfTest, TheSampleJobBecomesATwoPagePdfWithItsTextsAndKoreanFaces) {
   ScratchDirectory scratch;
-  SetPrintDestinationFactory([] { return std::make_unique<PdfFileDestination>(); });
-  PrintSampleInvoice();
-  SetPrintDestinationFactory(nullptr);
+  {
+    const ScopedPrintDestination toPdfFiles([] { return std::make_unique<PdfFileDestination>(); });
+    PrintSampleInvoice();
+  }
   const QStringList files = scratch.Files();
   ASSERT_EQ(files.size(), 1);
   const QString pdf = scratch.FilePath(files[0]);

@@ -4,14 +4,29 @@
 
 #include <QDir>
 #include <QTimer>
+#include <optional>
+#include <utility>
 
 #include "output/PdfFileDestination.h"
 #include "platform/Printer.h"
+#include "tests/support/Errors.h"
 #include "tests/support/PageQueries.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/WindowTest.h"
 
 namespace {
+
+// Takes the write permission away from a folder while it lives.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(QByteArray path) : path_(std::move(path)) { ::chmod(path_.constData(), 0555); }
+  ~ReadOnlyFolder() { ::chmod(path_.constData(), 0755); }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+ private:
+  QByteArray path_;
+};
 
 // Faults of the printing system met by a click: each is shown, leaves no job open and nothing
 // half written, and the next click prints two pages once the fault is gone.
@@ -28,11 +43,12 @@ class PrintingFaultsTest : public WindowTest {
 TEST_F(PrintingFaultsTest, ThePrintServerStopsWhileTheJobIsOpen) {
   auto server = std::make_unique<PrivateCupsServer>();
   ASSERT_TRUE(server->Running());
+  const std::string socket = server->Socket().toStdString();
   // Runs while the first page is handed over, between BeginPrint and EndPrint.
   QTimer::singleShot(0, [&] { server->Stop(); });
   Click();
   ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_FALSE(shown_[0].empty());
+  EXPECT_EQ(AnyWait(shown_[0]), "The print server \"" + socket + "\" cannot be reached (waited N s): No such file or directory.");
   EXPECT_FALSE(Printer()->Printing());
 
   server.reset();
@@ -66,21 +82,26 @@ TEST_F(PrintingFaultsTest, ThePdfPrintersFolderCannotBeWritten) {
   ASSERT_TRUE(QFile::copy(QStringLiteral("Stamp.bmp"), folder + QStringLiteral("/Stamp.bmp")));
   QDir::setCurrent(folder);
   const QByteArray path = QFile::encodeName(folder);
+  std::optional<ReadOnlyFolder> readOnly;
+  std::string expected;
   if (::geteuid() == 0) {
     // Permissions do not stop root: a folder that no longer exists does.
     ::unlink((path + "/Stamp.bmp").constData());
     ::rmdir(path.constData());
     ASSERT_TRUE(QDir().mkdir(scratch_.FilePath(QStringLiteral("stamp"))));
+    // A removed folder has no path any more.
+    expected = "Cannot write a PDF file in the current folder: No such file or directory";
   } else {
-    ::chmod(path.constData(), 0555);
+    readOnly.emplace(path);
+    expected = "Cannot write a PDF file in " + folder.toStdString() + ": Permission denied";
   }
   Click();
   ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_NE(shown_[0].find("Cannot write a PDF file in"), std::string::npos) << shown_[0];
+  EXPECT_EQ(shown_[0], expected);
   EXPECT_FALSE(Printer()->Printing());
   if (::geteuid() != 0) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Stamp.bmp")});
-    ::chmod(path.constData(), 0755);
+    readOnly.reset();
   } else {
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_TRUE(QFile::copy(scratch_.FilePath(QStringLiteral("Stamp.bmp")), folder + QStringLiteral("/Stamp.bmp")));

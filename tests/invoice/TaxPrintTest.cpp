@@ -8,20 +8,14 @@
 #include "output/MemoryDestination.h"
 #include "platform/Exceptions.h"
 #include "platform/Printer.h"
+#include "tests/support/PrintingIntoMemory.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
 
-class TaxPrintTest : public testing::Test {
+class TaxPrintTest : public PrintingIntoMemory {
  protected:
-  void SetUp() override { jobs_ = PrintIntoMemory(); }
-  void TearDown() override {
-    Printer()->Abort();
-    SetPrintDestinationFactory(nullptr);
-  }
   const PageRecord& OpenPage() { return Printer()->Canvas()->Page(); }
-
-  std::shared_ptr<MemoryJobLog> jobs_;
 };
 
 TEST(TaxPrintRecordTest, FieldsHaveTheirTypesAndOrder) {

@@ -12,6 +12,7 @@
 
 #include "platform/Exceptions.h"
 #include "tests/support/Errors.h"
+#include "tests/support/ScopedSeams.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -89,12 +90,13 @@ TEST(PdfFileDestinationTest, AFolderThatCannotBeWrittenFailsAtOpen) {
 
 TEST(PdfFileDestinationTest, TheFileIsReadableLikeAnyNewFile) {
   ScratchDirectory scratch;
-  const mode_t previous = ::umask(022);
   PdfFileDestination destination(QDir(scratch.Path()), QStringLiteral("invoice"));
-  destination.Open();
-  destination.AddPage(PageWithALine());
-  destination.Finish();
-  ::umask(previous);
+  {
+    const ScopedUmask mask(022);
+    destination.Open();
+    destination.AddPage(PageWithALine());
+    destination.Finish();
+  }
   struct stat info {};
   ASSERT_EQ(::stat(destination.Describe().toLocal8Bit().constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
@@ -146,13 +148,14 @@ TEST(PdfFileDestinationTest, FileSystemsWithoutUnnamedFilesOrHardLinksStillGetTh
     ScratchDirectory scratch;
     WriteFileBytes(scratch.FilePath(QStringLiteral("invoice.pdf")), "keep me");
     const StagedFileSystem staged(c.failing);
-    const mode_t previous = ::umask(022);
     PdfFileDestination destination(QDir(scratch.Path()), QStringLiteral("invoice"));
-    destination.Open();
-    destination.AddPage(PageWithALine());
-    destination.AddPage(PageWithALine());
-    destination.Finish();
-    ::umask(previous);
+    {
+      const ScopedUmask mask(022);
+      destination.Open();
+      destination.AddPage(PageWithALine());
+      destination.AddPage(PageWithALine());
+      destination.Finish();
+    }
     EXPECT_EQ(staged.Asked(), c.asked) << c.what;
     EXPECT_EQ(destination.FilePath(), scratch.FilePath(QStringLiteral("invoice-2.pdf"))) << c.what;
     EXPECT_EQ(scratch.Files(), (QStringList{QStringLiteral("invoice-2.pdf"), QStringLiteral("invoice.pdf")})) << c.what;

@@ -2,47 +2,17 @@
 // and anew when the file changes between copies.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <functional>
 #include <sstream>
 
 #include "app/PrintCommand.h"
-#include "output/PdfStream.h"
-#include "platform/Printer.h"
+#include "output/PdfMemoryDestination.h"
+#include "tests/support/ScopedSeams.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
-
-// The printer's PDF path into memory; `afterPage` runs once each page is written, as the
-// printer hands the page over.
-class PdfIntoMemory : public PrintDestination {
- public:
-  PdfIntoMemory(QByteArray* out, std::function<void(int)> afterPage) : out_(out), afterPage_(std::move(afterPage)) {}
-  PaperGeometry Open() override {
-    buffer_.open(QIODevice::WriteOnly);
-    stream_ = std::make_unique<PdfStream>(&buffer_, DefaultPaper());
-    return DefaultPaper();
-  }
-  void AddPage(const PageRecord& page) override {
-    stream_->AddPage(page);
-    if (afterPage_) afterPage_(++pages_);
-  }
-  void Finish() override {
-    ASSERT_TRUE(stream_->Finish());
-    *out_ = buffer_.data();
-  }
-  void Abort() noexcept override {}
-  QString Describe() const override { return QStringLiteral("memory"); }
-
- private:
-  QByteArray* out_;
-  std::function<void(int)> afterPage_;
-  QBuffer buffer_;
-  std::unique_ptr<PdfStream> stream_;
-  int pages_ = 0;
-};
 
 // One row of `pdfimages -list`.
 struct ListedImage {
@@ -55,17 +25,14 @@ struct ListedImage {
 
 class PdfImageTest : public testing::Test {
  protected:
-  void TearDown() override {
-    Printer()->Abort();
-    SetPrintDestinationFactory(nullptr);
-  }
-
-  // Prints the sample job through the PDF path and keeps the PDF in the scratch folder.
+  // Prints the sample job through the PDF path and keeps the PDF in the scratch folder;
+  // `afterPage` runs once each page is written.
   QString PrintSampleJob(std::function<void(int)> afterPage = nullptr) {
     QByteArray pdf;
-    SetPrintDestinationFactory([&pdf, afterPage] { return std::make_unique<PdfIntoMemory>(&pdf, afterPage); });
-    PrintSampleInvoice();
-    SetPrintDestinationFactory(nullptr);
+    {
+      const ScopedPrintDestination toPdf([&pdf, afterPage] { return std::make_unique<PdfMemoryDestination>(&pdf, afterPage); });
+      PrintSampleInvoice();
+    }
     pdfBytes_ = pdf.size();
     const QString path = scratch_.FilePath(QStringLiteral("job.pdf"));
     WriteFileBytes(path, pdf);

@@ -2,25 +2,25 @@
 // the error about it can still be shown.
 #include <gtest/gtest.h>
 
-#include "output/MemoryDestination.h"
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
 #include "platform/Printer.h"
 #include "tests/support/Errors.h"
+#include "tests/support/PrintingIntoMemory.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
 
-class MissingConverterTest : public testing::Test {
+class MissingConverterTest : public PrintingIntoMemory {
  protected:
   void SetUp() override {
+    PrintingIntoMemory::SetUp();
     korean_ = Cp949("세금계산서");
     SetCodePageConverter("NO-SUCH-CODEPAGE-949");
   }
   void TearDown() override {
     SetCodePageConverter("CP949");
-    Printer()->Abort();
-    SetPrintDestinationFactory(nullptr);
+    PrintingIntoMemory::TearDown();
   }
 
   AnsiString korean_;
@@ -35,7 +35,6 @@ TEST_F(MissingConverterTest, KoreanTextIsAnErrorThatSaysWhatToInstall) {
                   .starts_with("Cannot convert text from UTF-8 to NO-SUCH"));
 
   // Writing such a text on the canvas fails rather than printing nothing.
-  auto jobs = PrintIntoMemory();
   Printer()->BeginDoc();
   Printer()->Canvas()->Font.Name = "Courier";
   EXPECT_EQ(ThrownMessageUtf8<Exception>([&] { Printer()->Canvas()->TextOut(10, 10, korean_); }, "no error"), expected);

@@ -12,21 +12,13 @@
 #include "platform/Exceptions.h"
 #include "tests/support/Errors.h"
 #include "tests/support/PageQueries.h"
+#include "tests/support/PrintingIntoMemory.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
 
-class PrinterTest : public testing::Test {
- protected:
-  void SetUp() override { jobs_ = PrintIntoMemory(); }
-  void TearDown() override {
-    Printer()->Abort();
-    SetPrintDestinationFactory(nullptr);
-  }
-
-  std::shared_ptr<MemoryJobLog> jobs_;
-};
+using PrinterTest = PrintingIntoMemory;
 
 TEST_F(PrinterTest, SecondBeginDocFailsAndLeavesTheFirstJobOpen) {
   TPrinter* printer = Printer();

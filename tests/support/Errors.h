@@ -1,6 +1,8 @@
 // What a call threw, as the text a test compares: the message of the toolkit's error.
 #pragma once
 
+#include <QRegularExpression>
+#include <QString>
 #include <string>
 #include <utility>
 
@@ -28,6 +30,13 @@ std::string ThrownMessageUtf8(Call&& call, const std::string& none) {
     return ToUnicode(error.Message()).toStdString();
   }
   return none;
+}
+
+// A message with the time of a wait it reports ("waited 0.3 s") as "waited N s": on a loaded
+// machine the wait takes longer, and the rest of the message is what a test compares.
+inline std::string AnyWait(const std::string& message) {
+  static const QRegularExpression seconds(QStringLiteral("waited [0-9.]+ s"));
+  return QString::fromStdString(message).replace(seconds, QStringLiteral("waited N s")).toStdString();
 }
 
 // The message of the EPrinter a call threw, or "(no error)".

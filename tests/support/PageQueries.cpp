@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include "output/PagePainter.h"
-#include "platform/Printer.h"
 
 SheetCopies SplitCopies(const PageRecord& page) {
   SheetCopies copies;
@@ -64,9 +63,4 @@ QColor PageRegion::Pixel(int x, int y) const {
     return QColor();
   }
   return image_.pixelColor(x - area_.left(), y - area_.top());
-}
-
-void PrintingTest::TearDown() {
-  Printer()->Abort();
-  SetPrintDestinationFactory(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "invoice/FormUnits.h"
 #include "output/MemoryDestination.h"
 #include "platform/PageRecord.h"
+#include "tests/support/PrintingIntoMemory.h"
 #include "tests/support/TestFiles.h"
 
 // Reading a printed page back.
@@ -48,11 +49,7 @@ class PageRegion {
 
 // Every test of a printed sheet runs in a scratch folder with the sample stamp, printing into
 // memory.
-class PrintingTest : public testing::Test {
+class PrintingTest : public PrintingIntoMemory {
  protected:
-  void SetUp() override { jobs_ = PrintIntoMemory(); }
-  void TearDown() override;
-
-  std::shared_ptr<MemoryJobLog> jobs_;
   ScratchDirectory scratch_;
 };

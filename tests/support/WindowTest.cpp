@@ -5,8 +5,7 @@
 
 #include "platform/Application.h"
 #include "platform/Codepage.h"
-#include "platform/PrintDestination.h"
-#include "platform/Printer.h"
+#include "tests/support/ScopedSeams.h"
 
 void WindowTest::SetUp() {
   Application->OnException = [this](const Exception& error) {
@@ -25,8 +24,7 @@ void WindowTest::TearDown() {
   window_.reset();
   Application->OnException = nullptr;
   Application->OnInformation = nullptr;
-  Printer()->Abort();
-  SetPrintDestinationFactory(nullptr);
+  RestorePrintDestination();
 }
 
 void WindowTest::Click() { QTest::mouseClick(window_->Button1, Qt::LeftButton); }
