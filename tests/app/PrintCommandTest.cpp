@@ -12,8 +12,8 @@
 #include "platform/Printer.h"
 #include "tests/support/BadStamps.h"
 #include "tests/support/Errors.h"
+#include "tests/support/Guards.h"
 #include "tests/support/PageQueries.h"
-#include "tests/support/ScopedSeams.h"
 
 namespace {
 

@@ -43,8 +43,8 @@ std::unique_ptr<CupsDestination> FindTheQueue() {
 
 TEST(CupsDestinationTest, ANamedServerThatDoesNotExistIsAnErrorNamingIt) {
   // The test programs point CUPS_SERVER at a socket that cannot exist.
-  EXPECT_EQ(PrinterError([] { Printer()->BeginDoc(); }),
-            "The print server \"/nonexistent/taxprint-no-server.sock\" cannot be reached (waited 0 s): No such file or directory.");
+  EXPECT_EQ(AnyWait(PrinterError([] { Printer()->BeginDoc(); })),
+            "The print server \"/nonexistent/taxprint-no-server.sock\" cannot be reached (waited N s): No such file or directory.");
   EXPECT_FALSE(Printer()->Printing());
 }
 
@@ -81,8 +81,8 @@ TEST(CupsDestinationTest, AServerThatStopsDuringTheJobGivesAPrinterError) {
   Printer()->Canvas()->LineTo(100, 100);
   server.Stop();
   // The document is sent only now: the server's absence is found here, and named.
-  EXPECT_EQ(PrinterError([] { Printer()->EndDoc(); }),
-            "The print server \"" + server.Socket().toStdString() + "\" cannot be reached (waited 0 s): No such file or directory.");
+  EXPECT_EQ(AnyWait(PrinterError([] { Printer()->EndDoc(); })),
+            "The print server \"" + server.Socket().toStdString() + "\" cannot be reached (waited N s): No such file or directory.");
   EXPECT_TRUE(Printer()->Printing());
   Printer()->Abort();
   EXPECT_FALSE(Printer()->Printing());

@@ -12,7 +12,7 @@
 
 #include "platform/Exceptions.h"
 #include "tests/support/Errors.h"
-#include "tests/support/ScopedSeams.h"
+#include "tests/support/Guards.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

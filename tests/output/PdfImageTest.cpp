@@ -9,7 +9,7 @@
 
 #include "app/PrintCommand.h"
 #include "output/PdfMemoryDestination.h"
-#include "tests/support/ScopedSeams.h"
+#include "tests/support/Guards.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

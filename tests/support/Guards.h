@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -8,6 +10,8 @@
 
 #include "output/CupsLibrary.h"
 #include "output/CupsRequests.h"
+#include "platform/PrintDestination.h"
+#include "platform/Printer.h"
 
 // Settings a test changes for one scope and gets back however the scope is left, a failed
 // ASSERT included. Each guard restores exactly what was there before it, so guards nest.
@@ -64,4 +68,31 @@ class ScopedLibcupsFile {
 
  private:
   std::string earlier_;
+};
+
+// Aborts any job left open and gives the printer back its own choice of destination.
+inline void RestorePrintDestination() {
+  Printer()->Abort();
+  SetPrintDestinationFactory(nullptr);
+}
+
+// Sends the printer's jobs to the factory's destinations while it lives.
+class ScopedPrintDestination {
+ public:
+  explicit ScopedPrintDestination(PrintDestinationFactory factory) { SetPrintDestinationFactory(std::move(factory)); }
+  ~ScopedPrintDestination() { RestorePrintDestination(); }
+  ScopedPrintDestination(const ScopedPrintDestination&) = delete;
+  ScopedPrintDestination& operator=(const ScopedPrintDestination&) = delete;
+};
+
+// The process's file-creation mask while it lives.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(previous_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t previous_;
 };

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "output/MemoryDestination.h"
-#include "tests/support/ScopedSeams.h"
+#include "tests/support/Guards.h"
 
 // A test whose jobs go into memory: jobs_ fills as they are printed. TearDown, which runs
 // however the test ended, aborts a job left open and gives the printer back its own choice of

@@ -57,13 +57,10 @@ PrivateCupsServer::PrivateCupsServer(const Options& options) {
     Admin(QStringLiteral("lpadmin"), {QStringLiteral("-d"), kQueue}, &rc);
     EXPECT_EQ(rc, 0) << "lpadmin -d";
   }
-  ::setenv("CUPS_SERVER", QFile::encodeName(Socket()).constData(), 1);
+  server_.emplace("CUPS_SERVER", QFile::encodeName(Socket()).constData());
 }
 
-PrivateCupsServer::~PrivateCupsServer() {
-  Stop();
-  ::setenv("CUPS_SERVER", "/nonexistent/taxprint-no-server.sock", 1);
-}
+PrivateCupsServer::~PrivateCupsServer() { Stop(); }
 
 void PrivateCupsServer::WriteConfiguration(const QString& extra) const {
   for (const char* sub : {"spool", "cache", "state", "tmp", "log"}) QDir(dir_.path()).mkpath(QString::fromLatin1(sub));
@@ -138,13 +135,10 @@ SilentPrintServer::SilentPrintServer() {
   std::strncpy(address.sun_path, QFile::encodeName(Socket()).constData(), sizeof address.sun_path - 1);
   EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
   EXPECT_EQ(::listen(fd_, 16), 0) << std::strerror(errno);
-  ::setenv("CUPS_SERVER", QFile::encodeName(Socket()).constData(), 1);
+  server_.emplace("CUPS_SERVER", QFile::encodeName(Socket()).constData());
 }
 
-SilentPrintServer::~SilentPrintServer() {
-  ::close(fd_);
-  ::setenv("CUPS_SERVER", "/nonexistent/taxprint-no-server.sock", 1);
-}
+SilentPrintServer::~SilentPrintServer() { ::close(fd_); }
 
 ShortPrintServerBound::ShortPrintServerBound(int milliseconds) : previous_(BoundedWait::PrintServerBound()) {
   BoundedWait::SetPrintServerBound(std::chrono::milliseconds(milliseconds));

@@ -5,11 +5,15 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
+
+#include "tests/support/Guards.h"
 
 // A print server of its own for one test: cupsd in the foreground on a Unix socket in a
 // temporary directory, by default with one queue that prints to /dev/null and is the default.
-// The process's CUPS_SERVER points at it while the object lives. Job documents are kept in the
+// The process's CUPS_SERVER points at it while the object lives, and then gets its earlier
+// value back. Job documents are kept in the
 // spool directory as d<job id>-001.
 class PrivateCupsServer {
  public:
@@ -45,11 +49,12 @@ class PrivateCupsServer {
 
   QTemporaryDir dir_;
   pid_t pid_ = -1;
+  std::optional<ScopedEnvironment> server_;  // set once cupsd answers
 };
 
 // A print server that answers nothing: a Unix socket that listens and never accepts, so a
 // connection is made and every request waits for ever. The process's CUPS_SERVER points at it
-// while the object lives.
+// while the object lives, and then gets its earlier value back.
 class SilentPrintServer {
  public:
   SilentPrintServer();
@@ -59,6 +64,7 @@ class SilentPrintServer {
  private:
   QTemporaryDir dir_;
   int fd_ = -1;
+  std::optional<ScopedEnvironment> server_;
 };
 
 // Shortens the bound on waits for the print server while the object lives.

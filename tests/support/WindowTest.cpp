@@ -5,7 +5,7 @@
 
 #include "platform/Application.h"
 #include "platform/Codepage.h"
-#include "tests/support/ScopedSeams.h"
+#include "tests/support/Guards.h"
 
 void WindowTest::SetUp() {
   Application->OnException = [this](const Exception& error) {
