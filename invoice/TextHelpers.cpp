@@ -5,10 +5,12 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "invoice/TaxPrint.h"
 #include "platform/Contract.h"
+#include "platform/Fonts.h"
 
 namespace {
 
@@ -61,6 +63,13 @@ double TextToFloat(const AnsiString& text) {
   const std::string number(start, p);
   return strtod_l(number.c_str(), nullptr, cLocale);
 }
+
+int PrintedWidth(const AnsiString& text, int points) {
+  const std::int64_t bytes = static_cast<std::int64_t>(std::strlen(text.c_str()));
+  return static_cast<int>((bytes * TextCellHeight(points) + 1) / 2);
+}
+
+int CharactersWithin(int pixels, int points) { return pixels <= 0 ? 0 : 2 * pixels / TextCellHeight(points); }
 
 int TaxPrint::SplitPoint(AnsiString text, int limit) const {
   TAXPRINT_REQUIRE(text.Length() > limit);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
 #include "invoice/TaxPrint.h"
+#include "platform/Codepage.h"
 #include "platform/Exceptions.h"
+#include "platform/Fonts.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -124,6 +128,41 @@ TEST(CharAtTest, ReadsAndWritesOneTextOnly) {
       ADD_FAILURE() << position;
     } catch (const ERangeError& error) {
       EXPECT_EQ(error.Message(), AnsiString("Range check error"));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintedWidthTest, HalfAnEmAByteAtTheTextsSize) {
+  // At size 10 the em is 83 pixels: a byte takes 41.5, rounded up over the whole text.
+  EXPECT_EQ(PrintedWidth("1234567", 10), 291);
+  EXPECT_EQ(PrintedWidth("12500.00", 10), 332);
+  EXPECT_EQ(PrintedWidth(Cp949("가"), 11), 92);
+  EXPECT_EQ(PrintedWidth(Cp949("세금계산서"), 14), 5 * 117);
+  EXPECT_EQ(PrintedWidth(AnsiString("ab\0cd", 5), 10), 83);  // up to the zero byte, as printed
+  EXPECT_EQ(PrintedWidth("", 10), 0);
+  EXPECT_EQ(CharactersWithin(310, 10), 7);
+  EXPECT_EQ(CharactersWithin(332, 10), 8);
+  EXPECT_EQ(CharactersWithin(331, 10), 7);
+  EXPECT_EQ(CharactersWithin(0, 10), 0);
+}
+
+TEST(PrintedWidthTest, TheGothicFaceTakesNoMoreThanThat) {
+  for (const int size : {5, 8, 9, 10, 11, 12, 14}) {
+    const TFont font{Cp949("돋움체"), size, clBlack};
+    const QFontMetricsF metrics(DeviceFont(font));
+    const double em = TextCellHeight(size);
+    EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("가")), em, 1.0 / 32) << size;
+    EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("한")), em, 1.0 / 32) << size;
+    EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("A")), em / 2, 1.0 / 32) << size;
+    EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("1")), em / 2, 1.0 / 32) << size;
+    for (const AnsiString& text : {AnsiString("1234567"), Cp949("통신업,도소매,부동산"), AnsiString("Blue River Trading Co.")}) {
+      const int measured = MeasureText(font, ToUnicode(text), QPoint()).cell.width();
+      EXPECT_LE(measured, PrintedWidth(text, size)) << size << " " << text.c_str();
+      EXPECT_GE(measured, PrintedWidth(text, size) - 1) << size << " " << text.c_str();
     }
   }
 }
