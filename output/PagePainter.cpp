@@ -55,13 +55,13 @@ void PaintOp(QPainter& painter, PaintState& state, const DeviceOp& op) {
       break;
     case DeviceOp::Kind::Ellipse:
       state.UseOutlinePen(op.pen);
-      painter.setBrush(ToQColor(op.brush.Color));
+      if (op.brush.Style == bsSolid) painter.setBrush(ToQColor(op.brush.Color));
       // The bounding box excludes its right and bottom edges.
       painter.drawEllipse(QRect(op.from, op.to - QPoint(1, 1)));
       painter.setBrush(Qt::NoBrush);
       break;
     case DeviceOp::Kind::Text:
-      painter.fillRect(op.cell, ToQColor(op.brush.Color));
+      if (op.brush.Style == bsSolid) painter.fillRect(op.cell, ToQColor(op.brush.Color));
       state.UseFont(op.font);
       state.UseTextColour(op.font.Color);
       painter.drawText(QPoint(op.cell.left(), op.cell.top() + op.ascent), op.unicode);

@@ -31,7 +31,12 @@ struct TFont {
   TColor Color = clBlack;
 };
 
+// How the brush fills: bsClear leaves text cells and ellipses unfilled, so that a text
+// written over another leaves the other's glyphs whole.
+enum TBrushStyle { bsSolid, bsClear };
+
 // The brush that fills text cells and ellipses. It stays solid white unless changed.
 struct TBrush {
   TColor Color = clWhite;
+  TBrushStyle Style = bsSolid;
 };

@@ -1,7 +1,9 @@
 // Draws the data of the two parties of one copy in black: registration number, trade name
 // and address (split onto two lines when too long), representative, business type and item.
 
+#include "invoice/FormUnits.h"
 #include "invoice/TaxPrint.h"
+#include "platform/Fonts.h"
 #include "platform/Printer.h"
 
 namespace {
@@ -41,6 +43,22 @@ constexpr SerialPiece kSerialPieces[] = {{0, 1120}, {2, 1180}, {4, 1300}, {6, 13
 constexpr int kSerialY = 100;
 constexpr int kSerialMinLength = 10;
 
+// Leaves text cells unfilled while it lives, when asked to; the canvas keeps its brush from job
+// to job, so the solid brush comes back on every path.
+class ClearBrush {
+ public:
+  ClearBrush(TBrush& brush, bool clear) : brush_(brush), style_(brush.Style) {
+    if (clear) brush_.Style = bsClear;
+  }
+  ~ClearBrush() { brush_.Style = style_; }
+  ClearBrush(const ClearBrush&) = delete;
+  ClearBrush& operator=(const ClearBrush&) = delete;
+
+ private:
+  TBrush& brush_;
+  TBrushStyle style_;
+};
+
 }  // namespace
 
 void TaxPrint::DrawPartyBlocks(int originX, int originY) {
@@ -53,6 +71,11 @@ void TaxPrint::DrawPartyBlocks(int originX, int originY) {
     }
     const int split = SplitPoint(text, field.limit);
     write(x, field.firstY, AnsiString(text.c_str(), static_cast<std::size_t>(split - 1)));
+    // Where the lines stand closer than a cell is high (a trade name's), an opaque second cell
+    // would erase the first line's descenders.
+    const int cellHeight = TextCellHeight(font.Size);
+    const bool overlapping = ToDevice(originY + field.firstY) + cellHeight > ToDevice(originY + field.secondY);
+    const ClearBrush clear(Printer->Canvas()->Brush, overlapping);
     write(x, field.secondY, AnsiString(text.c_str() + split - 1, static_cast<std::size_t>(text.Length() - split + 1)));
   };
   auto writeParty = [&](const PartyColumns& at, const AnsiString& regNo, const AnsiString& name, const AnsiString& owner,

@@ -112,6 +112,43 @@ TEST_F(PartyBlocksTest, LongTradeNamesAndAddressesTakeTwoLines) {
   }
 }
 
+TEST_F(PartyBlocksTest, TheTwoLinesOfATradeNameLeaveEachOthersGlyphsWhole) {
+  // The lines' cells overlap by 8 pixel rows (887 to 894 on the upper copy): the first line's
+  // descenders reach into the second line's cell, and tall Hangul of the second line nearly up
+  // to the first's.
+  const AnsiString first = "gjpqy,gjpqy,gj";
+  const AnsiString second = Cp949("훨훩뷁")+ "gjy";
+  TaxPrint invoice;
+  FillSample(invoice);
+  invoice.SupplierName = first + second;
+  const QRect area(600, 795, 700, 184);  // both cells, above the thick rule at y 310
+  const PageRegion sheet(PrintSheet(invoice), area);
+  // Each line printed alone where the sheet prints it.
+  auto alone = [&](const AnsiString& line, int y) {
+    TaxPrint lone;
+    lone.BeginPrint();
+    lone.Printer->Canvas()->Font = TFont{Cp949("돋움체"), 11, clBlack};
+    lone.TextOut(100 + 155, 100 + y, line);
+    lone.EndPrint();
+    return PageRegion(jobs_->back().pages.at(0), area);
+  };
+  const PageRegion firstAlone = alone(first, 235);
+  const PageRegion secondAlone = alone(second, 270);
+  int inked = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const bool dark = firstAlone.Pixel(x, y).lightness() < 128 || secondAlone.Pixel(x, y).lightness() < 128;
+      if (!dark) continue;
+      ++inked;
+      if (sheet.Pixel(x, y).lightness() >= 128) {
+        ADD_FAILURE() << "glyph pixel (" << x << ", " << y << ") erased";
+        return;
+      }
+    }
+  }
+  EXPECT_GT(inked, 1000);
+}
+
 TEST_F(PartyBlocksTest, SerialNumbersOfTenBytesOrMoreInSixPieces) {
   const int pieceX[] = {1120, 1180, 1300, 1360, 1420, 1480};
   struct Case {
