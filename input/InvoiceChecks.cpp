@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Codepage.h"
+#include "render/AmountsAndItems.h"
 
 namespace {
 
@@ -126,6 +127,41 @@ std::int32_t CheckedTotal(const QString& place, std::int32_t supply, std::int32_
     Refuse(place, QStringLiteral("supply + tax = %1 is outside the amounts the form holds (-2147483648 to 2147483647)").arg(sum));
   }
   return static_cast<std::int32_t>(sum);
+}
+
+void CheckPrintedFit(const TaxPrint& record, const QString& place) {
+  auto at = [&place](const QString& key) { return place.isEmpty() ? key : place + QLatin1Char('.') + key; };
+  struct DigitBox {
+    const char* key;
+    const char* name;
+    std::int32_t value;
+    int columns;
+  };
+  const DigitBox boxes[] = {{"supply", "supply value", record.SupplyAmount, kSupplyDigitColumns},
+                            {"tax", "tax", record.TaxAmount, kTaxDigitColumns}};
+  for (const DigitBox& box : boxes) {
+    if (FitsDigitColumns(box.value, box.columns)) continue;
+    // Only a negative value can be too wide: its minus sign takes a column of its own.
+    Refuse(at(QString::fromLatin1(box.key)),
+           QStringLiteral("%1 takes %2 digit columns with its minus sign, but the %3 box has %4; the box holds "
+                          "amounts down to %5")
+               .arg(box.value)
+               .arg(QString::number(box.value).size())
+               .arg(QString::fromLatin1(box.name))
+               .arg(box.columns)
+               .arg(LowestInDigitColumns(box.columns)));
+  }
+  if (record.ShowUnitPrice != 1) return;
+  for (int row = 0; row < TaxPrint::kItemRows; ++row) {
+    const AnsiString printed = PrintedUnitPrice(record.ItemUnitPrice[row]);
+    if (printed.Length() <= UnitPriceColumnCharacters()) continue;
+    Refuse(at(QStringLiteral("items[%1].unit_price").arg(row)),
+           QStringLiteral("%1 prints as %2, %3 characters, but the unit-price column holds %4")
+               .arg(Quoted(QString::fromStdString(record.ItemUnitPrice[row].Bytes())),
+                    QString::fromStdString(printed.Bytes()))
+               .arg(printed.Length())
+               .arg(UnitPriceColumnCharacters()));
+  }
 }
 
 QString NearestKey(const QString& key, const QStringList& known) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "invoice/TaxPrint.h"
 #include "platform/AnsiString.h"
 #include "platform/Exceptions.h"
 
@@ -45,6 +46,13 @@ void CheckItemCount(const QString& place, int count, int rows);
 
 // A total that fits 32 bits and equals supply + tax.
 std::int32_t CheckedTotal(const QString& place, std::int32_t supply, std::int32_t tax, std::int64_t total);
+
+// Refuses a record whose data the form would print as something else: a supply value or tax
+// whose sign and digits take more digit columns than its box has, or, where unit prices are
+// shown, a unit price wider than its column. `place` is the invoice's key path ("invoices[2]";
+// empty for a file's lone invoice). Fitting texts into their boxes would narrow such a price
+// instead; until then it is refused.
+void CheckPrintedFit(const TaxPrint& record, const QString& place);
 
 // The nearest of `known` to `key` by edit distance (the first of equals), for "did you mean".
 QString NearestKey(const QString& key, const QStringList& known);

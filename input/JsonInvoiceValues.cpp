@@ -178,6 +178,7 @@ TaxPrint ReadInvoice(const QJsonObject& invoice, const QString& place, const QSt
       ReadItem(ObjectAt(rows.at(row), itemPlace), itemPlace, row, record);
     }
   }
+  CheckPrintedFit(record, place);
   return record;
 }
 

@@ -77,7 +77,10 @@ class TaxPrint {
   // padded with spaces to three characters; negative values and values below 1000 ungrouped.
   AnsiString GroupThousands(const AnsiString& text) const;
 
-  // One sheet, two copies of the form, on the open page (render/PrintSheet.cpp).
+  // One sheet, two copies of the form, on the open page (render/PrintSheet.cpp). The supply
+  // value and the tax must fit their digit columns with their signs (FitsDigitColumns in
+  // render/AmountsAndItems.h): a value that does not stops the program as a programming error,
+  // since it would print as another number.
   void PrintSheet();
 
   // The steps of a copy, in the order PrintSheet runs them. Offsets in the form's tables are

@@ -2,19 +2,21 @@
 // columns, the supply value and the tax one digit per column, the issue date, the item rows
 // and the grouped total, and strikes "영수" or "청구".
 
+#include "render/AmountsAndItems.h"
+
 #include "invoice/TaxPrint.h"
 #include "invoice/TextHelpers.h"
+#include "platform/Contract.h"
 #include "platform/Printer.h"
+#include "render/FrameRules.h"
 
 namespace {
 
 constexpr int kDigitY = 580;
 
 // Supply value: eleven columns from x 280, 51 apart; the units column is the last.
-constexpr int kSupplyColumns = 11;
 constexpr int kSupplyFirstX = 280;
 // Tax: ten columns from x 850, 51 apart.
-constexpr int kTaxColumns = 10;
 constexpr int kTaxFirstX = 850;
 constexpr int kColumnPitch = 51;
 
@@ -48,8 +50,33 @@ constexpr int kItemUnitPriceX = 770;
 constexpr int kItemSupplyX = 910;
 constexpr int kItemTaxX = 1210;
 constexpr int kItemNoteX = 1410;
+constexpr int kItemSize = 10;
 
 }  // namespace
+
+bool FitsDigitColumns(std::int32_t value, int columns) { return DecimalText(value).Length() <= columns; }
+
+std::int64_t LowestInDigitColumns(int columns) {
+  std::int64_t magnitude = 0;
+  for (int digit = 1; digit < columns; ++digit) magnitude = magnitude * 10 + 9;
+  return -magnitude;
+}
+
+AnsiString PrintedUnitPrice(const AnsiString& price) {
+  if (price.IsEmpty()) return AnsiString();
+  AnsiString text = AnsiString::Format("%0.2f", TextToFloat(price));
+  const std::string& bytes = text.Bytes();
+  if (text.Length() > UnitPriceColumnCharacters() && bytes.ends_with(".00")) {
+    text = AnsiString(bytes.substr(0, bytes.size() - 3));
+  }
+  return text;
+}
+
+int UnitPriceColumnCharacters() {
+  // Every row's price has the same rule to its right.
+  static const int characters = CharactersWithin(RoomBeforeNextRule(kItemUnitPriceX, kFirstItemY, kItemSize), kItemSize);
+  return characters;
+}
 
 void TaxPrint::DrawAmountsAndItems(int originX, int originY) {
   TFont& font = Printer->Canvas()->Font;
@@ -62,15 +89,18 @@ void TaxPrint::DrawAmountsAndItems(int originX, int originY) {
     }
   };
 
+  // A value wider than its columns would start in the box to its left and read as another.
+  TAXPRINT_REQUIRE(FitsDigitColumns(SupplyAmount, kSupplyDigitColumns));
+  TAXPRINT_REQUIRE(FitsDigitColumns(TaxAmount, kTaxDigitColumns));
   font.Size = 14;
   const AnsiString supply = DecimalText(SupplyAmount);
-  const int blankColumns = kSupplyColumns - supply.Length();
+  const int blankColumns = kSupplyDigitColumns - supply.Length();
   write(kBlankCountX, kDigitY, AnsiString::Format("%d", blankColumns));
   writeDigits(kSupplyFirstX, blankColumns, supply);
   const AnsiString tax = DecimalText(TaxAmount);
-  writeDigits(kTaxFirstX, kTaxColumns - tax.Length(), tax);
+  writeDigits(kTaxFirstX, kTaxDigitColumns - tax.Length(), tax);
 
-  font.Size = 10;
+  font.Size = kItemSize;
   for (const DatePiece& piece : kIssueDatePieces) write(piece.x, kDigitY, SubText(IssueDate, piece.offset, 2));
 
   write(kTotalX, kTotalY, AnsiString::Format("%11s", GroupThousands(DecimalText(TotalAmount)).c_str()));
@@ -88,7 +118,8 @@ void TaxPrint::DrawAmountsAndItems(int originX, int originY) {
     write(kItemNameX, y, ItemName[row]);
     write(kItemSpecX, y, ItemSpec[row]);
     write(kItemQtyX, y, ItemQty[row]);
-    if (ShowUnitPrice == 1) write(kItemUnitPriceX, y, AnsiString::Format("%0.2f", TextToFloat(ItemUnitPrice[row])));
+    // A price wider than its column still prints whole here; fitting it is the fitting of texts.
+    if (ShowUnitPrice == 1) write(kItemUnitPriceX, y, PrintedUnitPrice(ItemUnitPrice[row]));
     write(kItemSupplyX, y, ItemSupply[row]);
     write(kItemTaxX, y, ItemTax[row]);
     write(kItemNoteX, y, ItemNote[row]);

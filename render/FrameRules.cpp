@@ -2,7 +2,11 @@
 
 #include "render/FrameRules.h"
 
+#include <algorithm>
 #include <initializer_list>
+
+#include "invoice/FormUnits.h"
+#include "platform/Fonts.h"
 
 namespace {
 
@@ -105,4 +109,22 @@ std::vector<FrameRule> Expand(const std::vector<RuleRow>& rows) {
 const std::vector<FrameRule>& FrameRules() {
   static const std::vector<FrameRule> rules = Expand(RuleTable());
   return rules;
+}
+
+int RoomBeforeNextRule(int x, int y, int points) {
+  const int left = ToDevice(kCopyOriginX + x);
+  const int top = ToDevice(kUpperCopyOriginY + y);
+  const int bottom = top + TextCellHeight(points);  // exclusive
+  int nearest = -1;
+  for (const FrameRule& rule : FrameRules()) {
+    if (rule.x1 != rule.x2 || rule.x1 <= x) continue;
+    // A pen of width w covers w / 2 pixels before the rule's line and the rest after it.
+    const int half = rule.width / 2;
+    const int ruleTop = ToDevice(kUpperCopyOriginY + std::min(rule.y1, rule.y2)) - half;
+    const int ruleBottom = ToDevice(kUpperCopyOriginY + std::max(rule.y1, rule.y2)) - half + rule.width;  // exclusive
+    if (ruleBottom <= top || ruleTop >= bottom) continue;
+    const int nearEdge = ToDevice(kCopyOriginX + rule.x1) - half;
+    if (nearest < 0 || nearEdge < nearest) nearest = nearEdge;
+  }
+  return nearest < 0 ? 0 : nearest - left;
 }

@@ -11,5 +11,16 @@ struct FrameRule {
 // The 99 rules of a copy in drawing order: 23 thick, then 76 thin.
 const std::vector<FrameRule>& FrameRules();
 
+// Where the upper copy of a sheet starts on the page, in form units; the lower copy lies 1500
+// units below it, exactly 3600 device pixels, so both copies measure alike.
+inline constexpr int kCopyOriginX = 100;
+inline constexpr int kUpperCopyOriginY = 100;
+
+// The room a text has before the rules to its right, in device pixels: from the left of a text
+// written at the offset (x, y) of a copy at `points` to the near edge of the pen of the first
+// vertical rule to its right that its cell meets (the outer frame is a rule too). Zero when no
+// rule stands to its right.
+int RoomBeforeNextRule(int x, int y, int points);
+
 // The line between the two copies of a sheet, offsets from the upper copy's origin.
 inline constexpr FrameRule kCutLine{4, 100, 1400, 1600, 1400};

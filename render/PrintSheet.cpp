@@ -12,8 +12,6 @@
 namespace {
 
 constexpr int kCopies = 2;
-constexpr int kOriginX = 100;
-constexpr int kFirstOriginY = 100;
 constexpr int kCopyPitch = 1500;
 
 // Where the stamp's top-left corner lies, inside the supplier block.
@@ -24,18 +22,18 @@ constexpr int kStampY = 220;
 
 void TaxPrint::PrintSheet() {
   TCanvas* canvas = Printer->Canvas();
-  int originY = kFirstOriginY;
+  int originY = kUpperCopyOriginY;
   for (int copy = 1; copy <= kCopies; ++copy) {
     if (copy > 1) originY += kCopyPitch;
     const TColor copyColor = copy == 1 ? clNavy : clRed;
     canvas->Pen.Color = copyColor;
     canvas->Font.Color = copyColor;
-    DrawStamp(kOriginX, originY);
-    DrawFrame(kOriginX, originY);
-    DrawCaptions(copy, kOriginX, originY);
-    if (copy == 1) DrawCutLine(kOriginX, originY);
-    DrawPartyBlocks(kOriginX, originY);
-    DrawAmountsAndItems(kOriginX, originY);
+    DrawStamp(kCopyOriginX, originY);
+    DrawFrame(kCopyOriginX, originY);
+    DrawCaptions(copy, kCopyOriginX, originY);
+    if (copy == 1) DrawCutLine(kCopyOriginX, originY);
+    DrawPartyBlocks(kCopyOriginX, originY);
+    DrawAmountsAndItems(kCopyOriginX, originY);
   }
 }
 

@@ -91,12 +91,16 @@ TEST_F(InvoiceFilePrintingTest, ThreeInvoicesGiveThreeSheetsEachWithItsOwnData) 
     ExpectText(*copy, "서울특별시 영등포구 여의대로 24 전", 255, 420 + dy);
     ExpectText(*copy, "국경제인연합회관 12층", 255, 455 + dy);
   }
-  // Four item rows 75 units apart, with unit prices to two decimals.
+  // Four item rows 75 units apart, with unit prices to two decimals where the column holds
+  // them, and whole prices without their ".00" where it does not.
   const char* names[] = {"베어링", "축", "기어박스", "운반비"};
-  const char* prices[] = {"12.50", "12500.00", "518150.00", "30000.00"};
+  const char* prices[] = {"12.50", "12500", "518150", "30000"};
   for (int row = 0; row < 4; ++row) {
     ExpectText(second.upper, names[row], 210, 830 + 75 * row);
-    ExpectText(second.upper, prices[row], 870, 830 + 75 * row);
+    // The fourth row's whole price reads as its supply does, so it is found by its place.
+    const std::vector<DeviceOp> price = TextsAt(second.upper, Device(870, 830 + 75 * row));
+    ASSERT_EQ(price.size(), 1u) << row;
+    EXPECT_EQ(price[0].text, AnsiString(prices[row])) << row;
   }
   // The serial in its six cells, the supply value 1317550 right-aligned with 4 blank columns.
   const char* pieces[] = {"24", "03", "15", "00", "01", "23"};
@@ -127,6 +131,58 @@ TEST_F(InvoiceFilePrintingTest, AFaultInTheLastInvoiceOpensNoJob) {
             "three.json: invoices[2].total: 36301 is not supply + tax = 33000 + 3300 = 36300");
   EXPECT_TRUE(jobs_->empty());
   EXPECT_FALSE(Printer()->Printing());
+}
+
+TEST_F(InvoiceFilePrintingTest, WhatTheFormWouldPrintAsSomethingElseOpensNoJob) {
+  struct Case {
+    const char* invoice;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"("supply": -500000000, "tax": -1000000000)",
+       "x.json: invoices[1].tax: -1000000000 takes 11 digit columns with its minus sign, but the tax box has 10; the "
+       "box holds amounts down to -999999999"},
+      {R"("supply": 50000000, "tax": -2147483648, "total": -2097483648)",
+       "x.json: invoices[1].tax: -2147483648 takes 11 digit columns with its minus sign, but the tax box has 10; the "
+       "box holds amounts down to -999999999"},
+      {R"("supply": 100000000, "show_unit_price": true, "items": [{"supply": 1, "unit_price": "1234567"},
+          {"supply": 99999999, "unit_price": "12345678"}])",
+       "x.json: invoices[1].items[1].unit_price: \"12345678\" prints as 12345678, 8 characters, but the unit-price "
+       "column holds 7"},
+      {R"("supply": 100000, "show_unit_price": true, "items": [{"supply": 100000, "unit_price": "12345.5"}])",
+       "x.json: invoices[1].items[0].unit_price: \"12345.5\" prints as 12345.50, 8 characters, but the unit-price "
+       "column holds 7"},
+  };
+  for (const Case& c : cases) {
+    const QByteArray file = QByteArray(R"({"invoices": [{"supply": 1}, {)") + c.invoice + "}]}";
+    WriteFileBytes(QStringLiteral("x.json"), file);
+    EXPECT_EQ(ThrownMessage<EInvoiceFile>([] { PrintInvoiceFile(QStringLiteral("x.json")); }, "(no error)"),
+              std::string(c.message))
+        << c.invoice;
+    EXPECT_TRUE(jobs_->empty()) << c.invoice;
+  }
+}
+
+TEST_F(InvoiceFilePrintingTest, WhatFitsPrintsAsTheDataSays) {
+  // The lowest tax the box holds, its minus sign in the first tax column; a price the column
+  // holds whole; a price not shown, however wide; an item without a price.
+  WriteFileBytes(QStringLiteral("x.json"), R"({"invoices": [
+      {"supply": -1000000000, "tax": -999999999, "show_unit_price": true,
+       "items": [{"supply": 5, "unit_price": "1234567"}, {"supply": 6}]},
+      {"supply": 10, "items": [{"supply": 10, "unit_price": "123456789012"}]}]})");
+  PrintInvoiceFile(QStringLiteral("x.json"));
+  ASSERT_EQ(jobs_->size(), 1u);
+  const SheetCopies first = SplitCopies(jobs_->front().pages.at(0));
+  ASSERT_EQ(TextsAt(first.upper, Device(950, 680)).size(), 1u);
+  EXPECT_EQ(TextsAt(first.upper, Device(950, 680))[0].text, "-");
+  EXPECT_TRUE(TextsAt(first.upper, Device(899, 680)).empty());
+  for (int c = 1; c <= 9; ++c) EXPECT_EQ(TextsAt(first.upper, Device(950 + 51 * c, 680)).at(0).text, "9") << c;
+  EXPECT_EQ(TextsAt(first.upper, Device(870, 830)).at(0).text, "1234567");
+  EXPECT_EQ(TextsAt(first.upper, Device(1010, 905)).at(0).text, "6");
+  EXPECT_TRUE(TextsAt(first.upper, Device(870, 905)).empty());
+  const SheetCopies second = SplitCopies(jobs_->front().pages.at(1));
+  EXPECT_EQ(TextsAt(second.upper, Device(1010, 830)).at(0).text, "10");
+  EXPECT_TRUE(TextsAt(second.upper, Device(870, 830)).empty());
 }
 
 TEST_F(InvoiceFilePrintingTest, AStampThatGoesBadWhilePrintingAbortsTheJobAndNamesTheStamp) {

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "invoice/TextHelpers.h"
+#include "render/AmountsAndItems.h"
 #include "tests/render/SheetTest.h"
 
 namespace {
@@ -88,7 +90,7 @@ TEST_F(AmountsAndItemsTest, SupplyAndTaxValuesFillTheirColumnsFromTheRight) {
       {0, 0, "10", 10, 1309},
       {-5000, -500, "6", 6, 1156},
       {2147483647, 214748364, "1", 1, 901},
-      {-2147483647 - 1, -2147483647 - 1, "0", 0, 799},  // a tax of eleven characters starts left of its columns
+      {-2147483647 - 1, -999999999, "0", 0, 850},  // a minus sign and nine digits fill the tax's ten columns
   };
   for (const Case& c : cases) {
     TaxPrint invoice;
@@ -103,6 +105,23 @@ TEST_F(AmountsAndItemsTest, SupplyAndTaxValuesFillTheirColumnsFromTheRight) {
     }
     EXPECT_EQ(TextAt(p, c.firstTaxX, 580), AnsiString(std::to_string(c.tax).substr(0, 1))) << c.tax;
   }
+}
+
+TEST_F(AmountsAndItemsTest, ATaxWiderThanItsColumnsWithItsSignStopsBeforeItPrints) {
+  // From -1,000,000,000 the minus sign would stand at x 799, in the supply value's box, and the
+  // tax box would read a positive number.
+  for (const std::int32_t tax : {-1000000000, -2147483647 - 1}) {
+    TaxPrint invoice;
+    FillSample(invoice);
+    invoice.TaxAmount = tax;
+    EXPECT_DEATH(PrintSheet(invoice), "broken precondition: FitsDigitColumns\\(TaxAmount, kTaxDigitColumns\\)") << tax;
+  }
+  // The columns themselves: a value fits with its sign, or it does not.
+  EXPECT_TRUE(FitsDigitColumns(-999999999, kTaxDigitColumns));
+  EXPECT_FALSE(FitsDigitColumns(-1000000000, kTaxDigitColumns));
+  EXPECT_TRUE(FitsDigitColumns(2147483647, kTaxDigitColumns));
+  EXPECT_TRUE(FitsDigitColumns(-2147483647 - 1, kSupplyDigitColumns));
+  EXPECT_EQ(LowestInDigitColumns(kTaxDigitColumns), -999999999);
 }
 
 TEST_F(AmountsAndItemsTest, TotalsAreGroupedAndRightAlignedInElevenCharacters) {
@@ -154,11 +173,61 @@ TEST_F(AmountsAndItemsTest, UnitPricesOnlyWhenTheFlagIsExactlyOne) {
       EXPECT_TRUE(NothingAt(p, 770, 730)) << int(flag);
     }
   }
+}
+
+TEST_F(AmountsAndItemsTest, UnitPricesKeepTwoDecimalsWhereTheColumnHoldsThem) {
+  // The column holds seven characters before the rule at x 900.
+  EXPECT_EQ(UnitPriceColumnCharacters(), 7);
+  struct Case {
+    const char* price;
+    const char* printed;  // nullptr: nothing
+  };
+  const Case cases[] = {
+      {"12.5", "12.50"},      {"1234.5", "1234.50"},   {"1234", "1234.00"},      {"-3", "-3.00"},
+      {"12500", "12500"},     {"518150", "518150"},    {"1234567", "1234567"},   {"30000.004", "30000"},
+      {"n/a", "0.00"},        {"", nullptr},
+      // Wider than the column even so: a reader refuses these; printed as they are.
+      {"12345.5", "12345.50"}, {"12345678", "12345678"},
+  };
+  for (const Case& c : cases) {
+    TaxPrint invoice;
+    FillSample(invoice);
+    invoice.ShowUnitPrice = 1;
+    invoice.ItemUnitPrice[0] = c.price;
+    const Printed p = PrintedData(invoice);
+    if (c.printed == nullptr) {
+      EXPECT_TRUE(NothingAt(p, 770, 730)) << c.price;
+    } else {
+      EXPECT_EQ(TextAt(p, 770, 730), AnsiString(c.printed)) << c.price;
+    }
+  }
+}
+
+TEST_F(AmountsAndItemsTest, APriceTheColumnHoldsLeavesTheRuleAndTheSupplyWhole) {
+  // Device pixels on the upper copy: the rule at x 900 is drawn at 2399 with a pen of 4, so
+  // its near edge is 2397; the supply starts at 2423. Row 0's text cell spans y 1991 to 2073.
   TaxPrint invoice;
   FillSample(invoice);
   invoice.ShowUnitPrice = 1;
-  invoice.ItemUnitPrice[0] = "n/a";
-  EXPECT_EQ(TextAt(PrintedData(invoice), 770, 730), AnsiString("0.00"));
+  invoice.ItemUnitPrice[0] = "8888888";
+  const PageRecord page = PrintSheet(invoice);
+  const std::vector<DeviceOp> price = TextsWritten(SplitCopies(page).upper, "8888888");
+  ASSERT_EQ(price.size(), 1u);
+  EXPECT_EQ(price[0].cell.left(), 2087);
+  EXPECT_LE(price[0].cell.right(), 2396);
+  EXPECT_LE(price[0].cell.right() + 1, 2087 + PrintedWidth("8888888", 10));
+  const PageRegion region(page, QRect(2080, 1985, 360, 95));
+  for (int y = 1995; y < 2070; ++y) {
+    for (int x = 2397; x <= 2400; ++x) EXPECT_EQ(region.Pixel(x, y), QColor(0, 0, 128)) << x << "," << y;
+    EXPECT_EQ(region.Pixel(2396, y), QColor(Qt::white)) << y;
+    EXPECT_EQ(region.Pixel(2401, y), QColor(Qt::white)) << y;
+  }
+  // The price's last digit is inked up to its cell.
+  bool inked = false;
+  for (int y = 1995; y < 2070; ++y) {
+    for (int x = price[0].cell.right() - 30; x <= price[0].cell.right(); ++x) inked |= region.Pixel(x, y).lightness() < 128;
+  }
+  EXPECT_TRUE(inked);
 }
 
 TEST_F(AmountsAndItemsTest, ItemRowsStopAtTheFirstWhoseSupplyReadsZero) {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/AnsiString.h"
+
+// What the amounts and item rows of a copy print for a record's data, so that a reader can
+// refuse data the form would print as something else before a job starts.
+
+// The digit columns of the amount band: one character a column, a minus sign included.
+inline constexpr int kSupplyDigitColumns = 11;
+inline constexpr int kTaxDigitColumns = 10;
+
+// Whether `value` as decimal text, its sign included, fits `columns` digit columns. The
+// printing of a copy requires this of the supply value and of the tax.
+bool FitsDigitColumns(std::int32_t value, int columns);
+// The lowest value that fits `columns` digit columns with its minus sign (-999999999 for ten).
+std::int64_t LowestInDigitColumns(int columns);
+
+// The text an item's unit price prints as when unit prices are shown: empty for an empty
+// price; two decimals ("12.50", a text without a number "0.00"); a whole price whose two
+// decimals would be wider than the column without its ".00" ("12500"). It may still be wider
+// than the column: a reader refuses such a price, and the step prints it as it is.
+AnsiString PrintedUnitPrice(const AnsiString& price);
+// The unit-price column's room in one-byte characters, from the price's x to the rule at 900.
+int UnitPriceColumnCharacters();
