@@ -118,7 +118,8 @@ void TaxPrint::DrawAmountsAndItems(int originX, int originY) {
     write(kItemNameX, y, ItemName[row]);
     write(kItemSpecX, y, ItemSpec[row]);
     write(kItemQtyX, y, ItemQty[row]);
-    // A price wider than its column still prints whole here; fitting it is the fitting of texts.
+    // A price still wider than its column prints as it is (a reader refuses one): this is the
+    // write that fitting texts into their boxes would narrow.
     if (ShowUnitPrice == 1) write(kItemUnitPriceX, y, PrintedUnitPrice(ItemUnitPrice[row]));
     write(kItemSupplyX, y, ItemSupply[row]);
     write(kItemTaxX, y, ItemTax[row]);

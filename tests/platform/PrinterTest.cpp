@@ -267,7 +267,9 @@ TEST_F(PrinterTest, AServerWithoutQueuesSendsTheJobToAPdfFileInTheCurrentDirecto
   EXPECT_EQ(Printer()->LastJobTarget(), scratch.FilePath(files[0]));
 }
 
-TEST(PagePainterTest, AClearBrushFillsNeitherTextCellNorEllipse) {
+// A red rule of 8 pixels along y 100, crossed by a navy ellipse from (200, 50) to (300, 150)
+// and by a text cell from (20, 80) to (79, 119), both with a white brush of `style`.
+PageRecord RuleUnderEllipseAndText(TBrushStyle style) {
   PageRecord page;
   page.paper = PaperGeometry{QSize(400, 400), QPoint(0, 0)};
   DeviceOp line;
@@ -281,45 +283,27 @@ TEST(PagePainterTest, AClearBrushFillsNeitherTextCellNorEllipse) {
   ellipse.from = QPoint(200, 50);
   ellipse.to = QPoint(300, 150);
   ellipse.pen = TPen{clNavy, 4};
-  ellipse.brush.Style = bsClear;
+  ellipse.brush.Style = style;
   page.ops.push_back(ellipse);
   DeviceOp text;
   text.kind = DeviceOp::Kind::Text;
   text.text = " ";
-  text.unicode = QStringLiteral(" ");
   text.cell = QRect(20, 80, 60, 40);
   text.ascent = 30;
-  text.brush.Style = bsClear;
+  text.brush.Style = style;
   page.ops.push_back(text);
+  return page;
+}
 
-  const QImage image = RenderPage(page);
+TEST(PagePainterTest, AClearBrushFillsNeitherTextCellNorEllipse) {
+  const QImage image = RenderPage(RuleUnderEllipseAndText(bsClear));
   EXPECT_EQ(image.pixelColor(50, 100), QColor(255, 0, 0));   // the rule under the text cell
   EXPECT_EQ(image.pixelColor(250, 100), QColor(255, 0, 0));  // and inside the ellipse
   EXPECT_EQ(image.pixelColor(201, 100), QColor(0, 0, 128));  // the ellipse's outline
 }
 
 TEST(PagePainterTest, TextCellIsOpaqueAndEllipseIsFilledWithTheBrush) {
-  PageRecord page;
-  page.paper = PaperGeometry{QSize(400, 400), QPoint(0, 0)};
-  DeviceOp line;
-  line.kind = DeviceOp::Kind::Line;
-  line.from = QPoint(0, 100);
-  line.to = QPoint(399, 100);
-  line.pen = TPen{clRed, 8};
-  page.ops.push_back(line);
-  DeviceOp ellipse;
-  ellipse.kind = DeviceOp::Kind::Ellipse;
-  ellipse.from = QPoint(200, 50);
-  ellipse.to = QPoint(300, 150);
-  ellipse.pen = TPen{clNavy, 4};
-  page.ops.push_back(ellipse);
-  DeviceOp text;
-  text.kind = DeviceOp::Kind::Text;
-  text.text = " ";
-  text.cell = QRect(20, 80, 60, 40);
-  text.ascent = 30;
-  page.ops.push_back(text);
-
+  const PageRecord page = RuleUnderEllipseAndText(bsSolid);
   const QImage image = RenderPage(page);
   EXPECT_EQ(image.size(), page.paper.paperPixels);
   EXPECT_EQ(image.pixelColor(10, 100), QColor(255, 0, 0));    // the rule

@@ -5,6 +5,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
+#include "render/FrameRules.h"
 #include "tests/render/SheetTest.h"
 #include "tests/support/BadStamps.h"
 
@@ -34,6 +35,23 @@ std::vector<DeviceOp> Rules(const std::vector<DeviceOp>& copy) {
 }
 
 using PrintSheetTest = SheetTest;
+
+TEST(RoomBeforeNextRuleTest, FromTheTextToTheNearEdgeOfTheFirstRuleItsCellMeets) {
+  struct Case {
+    const char* what;
+    int x, y, points;
+    int room;  // device pixels
+  };
+  const Case cases[] = {
+      {"unit price, thin rule at 900", 770, 730, 10, 2399 - 2 - 2087},
+      {"item supply, thin rule at 1200", 910, 730, 10, 3119 - 2 - 2423},
+      {"supplier's representative, thick block edge at 760", 550, 245, 9, 2063 - 4 - 1559},
+      {"supplier's item, below the thick part of the rule at 760", 480, 410, 9, 2063 - 2 - 1391},
+      {"buyer's registration number, the outer frame", 915, 175, 14, 3911 - 4 - 2435},
+      {"right of the outer frame", 1530, 175, 14, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RoomBeforeNextRule(c.x, c.y, c.points), c.room) << c.what;
+}
 
 TEST_F(PrintSheetTest, FramesAndCutLineLandOnTheirDevicePixels) {
   const SheetCopies copies = SplitCopies(PrintSampleSheet());
