@@ -316,7 +316,7 @@ void InvoiceTextHandler::Add(const QJsonValue& value) {
 }  // namespace
 
 QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
-                            const std::function<void(TaxPrint&&)>& take) {
+                            const std::function<void(TaxPrint&&, const QString& place)>& take) {
   // A byte-order mark is no part of the text an editor shows, so places are counted after it.
   const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const QByteArray text = QByteArray::fromRawData(bytes.constData() + bom, bytes.size() - bom);
@@ -327,7 +327,8 @@ QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const 
   std::optional<AnsiString> invoiceFault;
   auto invoice = [&](const QJsonValue& value, qsizetype index) {
     try {
-      take(ListedInvoice(value, QStringLiteral("invoices[%1]").arg(index)));
+      const QString place = QStringLiteral("invoices[%1]").arg(index);
+      take(ListedInvoice(value, place), place);
       return true;
     } catch (const EInvoiceFile& fault) {
       invoiceFault = fault.Message();
@@ -363,7 +364,7 @@ QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const 
     const QJsonObject top = handler.Top().toObject();
     const QString stamp = CheckedStamp(top, folder);
     if (!top.contains(QStringLiteral("invoices"))) {
-      take(LoneInvoice(top));
+      take(LoneInvoice(top), QString());
     } else {
       CheckInvoiceList(top, handler.InvoiceCount());
       if (invoiceFault) throw EInvoiceFile(*invoiceFault);
