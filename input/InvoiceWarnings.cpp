@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "input/InvoiceChecks.h"
 #include "invoice/Amounts.h"
 #include "invoice/TaxPrint.h"
 #include "platform/Codepage.h"
 
 namespace {
 
-QString Child(const QString& place, const QString& key) { return place.isEmpty() ? key : place + QLatin1Char('.') + key; }
 
 QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
@@ -151,12 +151,12 @@ std::vector<InvoiceWarning> InvoiceWarnings(const TaxPrint& invoice, const QStri
     if (registration.number.IsEmpty()) continue;
     const QString fault = RegistrationFault(ToUnicode(registration.number));
     if (!fault.isEmpty()) {
-      warnings.push_back({Child(Child(place, QString::fromLatin1(registration.party)), QStringLiteral("registration")), fault});
+      warnings.push_back({ChildPlace(ChildPlace(place, QString::fromLatin1(registration.party)), QStringLiteral("registration")), fault});
     }
   }
-  CheckTax(warnings, Child(place, QStringLiteral("tax")), invoice.TaxAmount, invoice.SupplyAmount);
+  CheckTax(warnings, ChildPlace(place, QStringLiteral("tax")), invoice.TaxAmount, invoice.SupplyAmount);
 
-  const QString items = Child(place, QStringLiteral("items"));
+  const QString items = ChildPlace(place, QStringLiteral("items"));
   std::int64_t sum = 0;
   int rows = 0;
   for (int row = 0; row < TaxPrint::kItemRows && !invoice.ItemSupply[row].IsEmpty(); ++row, ++rows) {
@@ -175,14 +175,14 @@ std::vector<InvoiceWarning> InvoiceWarnings(const TaxPrint& invoice, const QStri
     if (IsPlainNumber(quantity) && IsPlainNumber(price)) {
       const Decimal product = Multiply(ParseDecimal(quantity), ParseDecimal(price));
       if (!Matches(product, supply)) {
-        warnings.push_back({Child(item, QStringLiteral("supply")),
+        warnings.push_back({ChildPlace(item, QStringLiteral("supply")),
                             QStringLiteral("the quantity %1 times the unit price %2 is %3, not the supply value %4")
                                 .arg(quantity, price, ProductText(product))
                                 .arg(supply)});
       }
     }
     if (!invoice.ItemTax[row].IsEmpty()) {
-      CheckTax(warnings, Child(item, QStringLiteral("tax")), QString::fromStdString(invoice.ItemTax[row].Bytes()).toLongLong(), supply);
+      CheckTax(warnings, ChildPlace(item, QStringLiteral("tax")), QString::fromStdString(invoice.ItemTax[row].Bytes()).toLongLong(), supply);
     }
   }
   return warnings;

@@ -43,7 +43,7 @@ QStringList PartyKeys() {
   return list;
 }
 
-QString Child(const QString& place, const QString& key) { return place.isEmpty() ? key : place + QLatin1Char('.') + key; }
+QString Child(const QString& place, const QString& key) { return ChildPlace(place, key); }
 QString Element(const QString& place, int index) { return place + QStringLiteral("[%1]").arg(index); }
 
 QString TypeName(const QJsonValue& value) {
@@ -187,16 +187,20 @@ TaxPrint ReadInvoice(const QJsonObject& invoice, const QString& place, const QSt
   // invoice is named first.
   const struct {
     const AnsiString& value;
+    const char* party;  // or null: a key of the invoice itself
     const char* key;
     const char16_t* what;
   } required[] = {
-      {record.IssueDate, "date", u"an invoice needs its date of issue (작성일자)"},
-      {record.SupplierRegNo, "supplier.registration", u"an invoice needs the supplier's registration number (등록번호)"},
-      {record.SupplierName, "supplier.name", u"an invoice needs the supplier's trade name (상호)"},
-      {record.BuyerRegNo, "buyer.registration", u"an invoice needs the buyer's registration number (등록번호)"},
+      {record.IssueDate, nullptr, "date", u"an invoice needs its date of issue (작성일자)"},
+      {record.SupplierRegNo, "supplier", "registration", u"an invoice needs the supplier's registration number (등록번호)"},
+      {record.SupplierName, "supplier", "name", u"an invoice needs the supplier's trade name (상호)"},
+      {record.BuyerRegNo, "buyer", "registration", u"an invoice needs the buyer's registration number (등록번호)"},
   };
   for (const auto& field : required) {
-    if (field.value.IsEmpty()) Refuse(Child(place, QString::fromLatin1(field.key)), QString::fromUtf16(field.what));
+    if (field.value.IsEmpty()) {
+      const QString owner = field.party ? Child(place, QString::fromLatin1(field.party)) : place;
+      Refuse(Child(owner, QString::fromLatin1(field.key)), QString::fromUtf16(field.what));
+    }
   }
   return record;
 }

@@ -213,8 +213,7 @@ TEST(JsonInvoiceFileTest, MalformedJsonIsDescribedWhereItGoesWrong) {
       {"{\"supply\": 1,\n", "x.json:2:1: not valid JSON: the text ends early; expected a key in quotes"},
       {R"({"serial": "12\x"})", "x.json:1:15: not valid JSON: unknown escape sequence after a backslash"},
       {R"({"serial": "\u12"})", "x.json:1:13: not valid JSON: \\u must be followed by four hexadecimal digits"},
-      {R"({"serial": "\uD800"})", "x.json:1:13: not valid JSON: a \\u escape holds half of a surrogate pair"},
-      {R"({"serial": "a\uDC00"})", "x.json:1:12: not valid JSON: a \\u escape in this text holds half of a surrogate pair"},
+
       {"{\"serial\": \"a\tb\"}", "x.json:1:14: not valid JSON: a control character in a text in quotes; write it as an escape "
                                  "such as \\n"},
       {R"({"serial": "abc)", "x.json:1:16: not valid JSON: the text ends early; a text in quotes has no closing quote"},
@@ -225,6 +224,49 @@ TEST(JsonInvoiceFileTest, MalformedJsonIsDescribedWhereItGoesWrong) {
   for (const auto& [file, expected] : cases) {
     EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>([&file] { ParseJsonInvoices(file, QStringLiteral("x.json"), QString()); }, "(no error)"),
               expected);
+  }
+}
+
+// A surrogate half without its other half stands for no character: it is named as written, at
+// the escape (or the bytes) that hold it, wherever it is.
+TEST(JsonInvoiceFileTest, ALoneSurrogateIsNamedAsSuchWhereItIsWritten) {
+  const std::string first = " is a lone surrogate: the first half of a pair, with no second half (\\uDC00 to \\uDFFF) after it";
+  const std::string second = " is a lone surrogate: the second half of a pair, with no first half (\\uD800 to \\uDBFF) before it";
+  const std::pair<QByteArray, std::string> cases[] = {
+      {R"({"serial": "\uD800"})", "x.json:1:13: not valid JSON: the escape \\uD800" + first},
+      {R"({"serial": "ab\udbff\u0041"})", "x.json:1:15: not valid JSON: the escape \\udbff" + first},
+      {R"({"serial": "a\uDC00"})", "x.json:1:14: not valid JSON: the escape \\uDC00" + second},
+      {R"({"serial": "\uD83D\uDE00\n\uDE00"})", "x.json:1:27: not valid JSON: the escape \\uDE00" + second},
+      {"{\"supply\": 1,\n \"buyer\": {\"가\\udc01\": 1}}", "x.json:2:14: not valid JSON: the escape \\udc01" + second},
+      {"{\"serial\": \"\xED\xA0\x80\"}",
+       "x.json:1:13: the file is not UTF-8 text (bytes 0xED 0xA0 0x80 here: the surrogate half U+D800, which UTF-8 does not encode)"},
+      {"{\"serial\": \"a\xED\xBF\xBF\"}",
+       "x.json:1:14: the file is not UTF-8 text (bytes 0xED 0xBF 0xBF here: the surrogate half U+DFFF, which UTF-8 does not encode)"},
+  };
+  for (const auto& [file, expected] : cases) {
+    EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>([&file] { ParseJsonInvoices(file, QStringLiteral("x.json"), QString()); }, "(no error)"),
+              expected);
+  }
+}
+
+// A key path shows each key as written: a plain name as it is, any other in quotes with JSON's
+// escapes, so that no character of it is lost on the way to the message and no key reads as two.
+TEST(JsonInvoiceFileTest, AKeyPathShowsTheKeyAsWritten) {
+  const std::pair<QByteArray, std::string> cases[] = {
+      {R"({"supply": 1, "show_unitprice": true})", "x.json: show_unitprice: unknown key;"},
+      {R"({"supply": 1, "a.b": 1})", "x.json: \"a.b\": unknown key;"},
+      {R"({"supply": 1, "": 1})", "x.json: \"\": unknown key;"},
+      {R"({"supply": 1, "a\u0000b": 1})", "x.json: \"a\\u0000b\": unknown key;"},
+      {R"({"supply": 1, "a\nb\t\"c\\": 1})", "x.json: \"a\\nb\\t\\\"c\\\\\": unknown key;"},
+      {R"({"supply": 1, "buyer": {"가😀": 1}})", "x.json: buyer.\"가\\uD83D\\uDE00\": unknown key;"},
+      {R"({"supply": 1, "buyer": {"1st": 1}})", "x.json: buyer.\"1st\": unknown key;"},
+      {R"({"invoices": [{"supply": 1, "items": [{"x y": 1}]}]})", "x.json: invoices[0].items[0].\"x y\": unknown key;"},
+      {R"({"supply": 1, "x\"y": {"a.b": 1, "a.b": 2}})", "x.json:1:34: \"x\\\"y\".\"a.b\": the key is given twice in one object"},
+  };
+  for (const auto& [file, expected] : cases) {
+    const std::string message =
+        ThrownMessageUtf8<EInvoiceFile>([&file] { ParseJsonInvoices(file, QStringLiteral("x.json"), QString()); }, "(no error)");
+    EXPECT_EQ(message.substr(0, expected.size()), expected) << file.toStdString();
   }
 }
 
