@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <unistd.h>
@@ -151,6 +153,41 @@ void Say(std::FILE* stream, const QString& line) {
   std::fflush(stream);
 }
 
+// Standard output as a command writes it. What does not reach it (a full disk, a closed pipe)
+// is lost to the user, which makes the command's run an error: the first failure is kept.
+class Output {
+ public:
+  explicit Output(std::FILE* stream) : stream_(stream) {}
+
+  void Write(const QByteArray& bytes) {
+    errno = 0;
+    if ((std::fputs(bytes.constData(), stream_) < 0 || std::fflush(stream_) != 0) && error_ == 0) {
+      error_ = errno != 0 ? errno : EIO;
+    }
+  }
+  void Line(const QString& line) { Write(line.toUtf8() + '\n'); }
+
+  // True when everything written has reached the stream; otherwise says so on `err`.
+  bool Delivered(std::FILE* err) const {
+    if (error_ == 0) return true;
+    Say(err, QStringLiteral("taxprint: cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(error_))));
+    return false;
+  }
+
+ private:
+  std::FILE* stream_;
+  int error_ = 0;
+};
+
+// The warnings of a file, one line each: "FILE: warning: PLACE: WHAT" after `prefix`.
+QStringList WarningLines(const QString& prefix, const InvoiceFile& file) {
+  QStringList lines;
+  for (const InvoiceWarning& warning : file.warnings) {
+    lines << QStringLiteral("%1%2: warning: %3").arg(prefix, file.path, WarningText(warning));
+  }
+  return lines;
+}
+
 // Reads and checks every file; each refusal is reported. Gives the files when all are fine.
 bool CheckAll(const QStringList& paths, std::vector<InvoiceFile>& files, std::FILE* err) {
   bool allFine = true;
@@ -182,7 +219,7 @@ class CommandDestination {
   CommandDestination& operator=(const CommandDestination&) = delete;
 };
 
-int Print(const Command& command, std::FILE* out, std::FILE* err) {
+int Print(const Command& command, Output& out, std::FILE* err) {
   std::vector<InvoiceFile> files;
   bool fine = CheckAll(command.files, files, err);
   if (!command.pdf.isEmpty()) {
@@ -200,6 +237,12 @@ int Print(const Command& command, std::FILE* out, std::FILE* err) {
   if (!fine) {
     Say(err, QStringLiteral("taxprint: nothing was printed"));
     return kExitRefused;
+  }
+
+  // What may be wrong but is printed all the same is said first, where it is not mistaken for
+  // the lines that say where the jobs went.
+  for (const InvoiceFile& file : files) {
+    for (const QString& line : WarningLines(QStringLiteral("taxprint: "), file)) Say(err, line);
   }
 
   const CommandDestination destination(command);
@@ -223,17 +266,27 @@ int Print(const Command& command, std::FILE* out, std::FILE* err) {
       return kExitPrintingFailed;
     }
     printed << file.path;
-    Say(out, Printer()->LastJobTarget());
+    out.Line(Printer()->LastJobTarget());
+    // Where a job went cannot be shown: no further job, as after a printing failure (and the
+    // same exit code, since something was printed).
+    if (!out.Delivered(err)) {
+      Say(err, QStringLiteral("taxprint: printed before the failure: %1").arg(printed.join(QStringLiteral(", "))));
+      return kExitPrintingFailed;
+    }
   }
   return 0;
 }
 
-int Check(const Command& command, std::FILE* out, std::FILE* err) {
+int Check(const Command& command, Output& out, std::FILE* err) {
   std::vector<InvoiceFile> files;
   const bool fine = CheckAll(command.files, files, err);
   for (const InvoiceFile& file : files) {
-    Say(out, QStringLiteral("%1: %2 invoice(s), fine").arg(file.path).arg(file.invoices.size()));
+    for (const QString& line : WarningLines(QString(), file)) out.Line(line);
+    const QString count = QStringLiteral("%1: %2 invoice(s), ").arg(file.path).arg(file.invoices.size());
+    out.Line(file.warnings.empty() ? count + QStringLiteral("fine") : count + QStringLiteral("%1 warning(s)").arg(file.warnings.size()));
   }
+  // Findings that did not reach the user are no check at all.
+  if (!out.Delivered(err)) return kExitRefused;
   return fine ? 0 : kExitRefused;
 }
 
@@ -253,17 +306,18 @@ int RunCommandLine(const QStringList& arguments, std::FILE* out, std::FILE* err)
     Say(err, QStringLiteral("taxprint: %1\nTry 'taxprint --help'.").arg(error.What()));
     return kExitRefused;
   }
+  Output output(out);
   switch (command.kind) {
     case Command::Kind::Help:
-      std::fputs(kUsage, out);
-      return 0;
+      output.Write(kUsage);
+      return output.Delivered(err) ? 0 : kExitRefused;
     case Command::Kind::Version:
-      std::fputs("taxprint " TAXPRINT_VERSION "\n", out);
-      return 0;
+      output.Write("taxprint " TAXPRINT_VERSION "\n");
+      return output.Delivered(err) ? 0 : kExitRefused;
     case Command::Kind::Print:
-      return Print(command, out, err);
+      return Print(command, output, err);
     case Command::Kind::Check:
-      return Check(command, out, err);
+      return Check(command, output, err);
   }
   return kExitRefused;
 }

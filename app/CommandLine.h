@@ -11,9 +11,11 @@
 //   taxprint --check FILE...                      checks the files, prints nothing
 //   taxprint --help | --version
 // Every file (with its stamp) is checked before any job starts. Exit codes: 0 when everything
-// was printed (or checked fine), 1 when a file or the command line was refused and nothing was
-// printed, 2 when printing failed; then the message says which files were printed.
-// Messages go to `err`; what was printed where (or the check's findings) to `out`.
+// was printed (or checked), 1 when a file or the command line was refused and nothing was
+// printed, 2 when printing failed; then the message says which files were printed. A file's
+// warnings refuse nothing: --check lists them with its findings, --print on `err` before the
+// first job. Messages go to `err`; what was printed where (or the check's findings) to `out`,
+// and a write to `out` that fails is an error: 2 when a job was printed by then, 1 otherwise.
 
 // True when `arguments` (without the program's name) ask for the window.
 bool WantsWindow(const QStringList& arguments);

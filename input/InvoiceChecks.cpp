@@ -164,6 +164,31 @@ void CheckPrintedFit(const TaxPrint& record, const QString& place) {
   }
 }
 
+QString KeyInPath(const QString& key) {
+  static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  if (name.match(key).hasMatch()) return key;
+  QString written = QStringLiteral("\"");
+  for (const char32_t c : key.toUcs4()) {
+    const QString one = QString::fromUcs4(&c, 1);
+    static const QString shortEscapes = QStringLiteral("\b\f\n\r\t");
+    if (c == U'"' || c == U'\\') {
+      written += QLatin1Char('\\') + one;
+    } else if (c < 0x80 && shortEscapes.contains(QChar(c))) {
+      written += QString(QLatin1Char('\\')) + QLatin1Char("bfnrt"[shortEscapes.indexOf(QChar(c))]);
+    } else if (IsControl(c) || !FitsCodepage(one, FromUnicode(one))) {
+      // As JSON escapes it: a character beyond U+FFFF as its two surrogate halves.
+      for (const QChar unit : one) written += QStringLiteral("\\u") + QStringLiteral("%1").arg(unit.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    } else {
+      written += one;
+    }
+  }
+  return written + QLatin1Char('"');
+}
+
+QString ChildPlace(const QString& place, const QString& key) {
+  return place.isEmpty() ? KeyInPath(key) : place + QLatin1Char('.') + KeyInPath(key);
+}
+
 QString NearestKey(const QString& key, const QStringList& known) {
   QString nearest;
   int best = std::numeric_limits<int>::max();

@@ -54,5 +54,14 @@ std::int32_t CheckedTotal(const QString& place, std::int32_t supply, std::int32_
 // instead; until then it is refused.
 void CheckPrintedFit(const TaxPrint& record, const QString& place);
 
+// A key as a key path shows it: a name of ASCII letters, digits and '_' (not starting with a
+// digit) as it is; any other key in quotes as JSON writes it, with \" and \\, and \uXXXX for a
+// control character or a character code page 949 lacks, so that the path (a code page 949
+// message) neither loses nor hides a character of the key, nor reads as two keys.
+QString KeyInPath(const QString& key);
+
+// The key path of `key` in the object at `place` ("invoices[2]" and "buyer": "invoices[2].buyer").
+QString ChildPlace(const QString& place, const QString& key);
+
 // The nearest of `known` to `key` by edit distance (the first of equals), for "did you mean".
 QString NearestKey(const QString& key, const QStringList& known);

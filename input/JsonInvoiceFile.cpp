@@ -22,7 +22,10 @@ InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, cons
   if (bytes.size() > kMaxInvoiceFileBytes) RefuseTooLarge(name);
   InvoiceFile file;
   file.path = name;
-  file.stamp = ReadJsonInvoiceText(bytes, name, folder, [&file](TaxPrint&& invoice) { file.invoices.push_back(std::move(invoice)); });
+  file.stamp = ReadJsonInvoiceText(bytes, name, folder, [&file](TaxPrint&& invoice, const QString& place) {
+    for (InvoiceWarning& warning : InvoiceWarnings(invoice, place)) file.warnings.push_back(std::move(warning));
+    file.invoices.push_back(std::move(invoice));
+  });
   if (!file.stamp.isEmpty()) {
     const AnsiString stampFile(QFile::encodeName(file.stamp).constData());
     for (TaxPrint& invoice : file.invoices) invoice.StampFile = stampFile;

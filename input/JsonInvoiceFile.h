@@ -4,6 +4,7 @@
 #include <QString>
 #include <vector>
 
+#include "input/InvoiceWarnings.h"
 #include "invoice/TaxPrint.h"
 
 // An invoice file read and checked whole: one record per invoice, each ready to print as it
@@ -12,6 +13,7 @@ struct InvoiceFile {
   QString path;                  // the file as the user named it
   QString stamp;                 // absolute path of the stamp the file names; empty: Stamp.bmp here
   std::vector<TaxPrint> invoices;
+  std::vector<InvoiceWarning> warnings;  // of every invoice, in the file's order; they refuse nothing
 };
 
 // Reads a UTF-8 JSON invoice file: one invoice object, or {"stamp": ..., "invoices": [...]}.
@@ -19,7 +21,8 @@ struct InvoiceFile {
 // name and names the place: "FILE:LINE:COLUMN: ..." (1-based, columns in characters) where
 // the text itself is at fault (not UTF-8, malformed JSON, a key given twice), and
 // "FILE: invoices[2].buyer.name: ..." (a key path, indices from 0) for the rest. The stamp is
-// checked too: it must load as a bitmap, as printing will load it.
+// checked too: it must load as a bitmap, as printing will load it. What looks wrong but may
+// be right is not refused: each invoice's warnings are gathered as it is read.
 InvoiceFile ReadJsonInvoiceFile(const QString& path);
 
 // The same checks on bytes already in memory, without the stamp's file: `name` stands for the

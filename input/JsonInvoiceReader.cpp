@@ -10,6 +10,7 @@
 #include <QSet>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "input/InvoiceChecks.h"
@@ -81,6 +82,18 @@ qsizetype FirstInvalidUtf8(const char* bytes, std::size_t size) {
   return -1;
 }
 
+// Why the bytes at `at` are not UTF-8: the byte, or a surrogate half that some programs write
+// as if it were a character (UTF-8 has none).
+QString NotUtf8(const QByteArray& text, qsizetype at) {
+  const auto byte = [&text](qsizetype i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+  if (byte(at) == 0xED && byte(at + 1) >= 0xA0 && byte(at + 1) <= 0xBF && byte(at + 2) >= 0x80 && byte(at + 2) <= 0xBF) {
+    const uint half = 0xD000 | ((byte(at + 1) & 0x3Fu) << 6) | (byte(at + 2) & 0x3Fu);
+    return QStringLiteral("the file is not UTF-8 text (bytes 0xED 0x%1 0x%2 here: the surrogate half U+%3, which UTF-8 does not encode)")
+        .arg(QString::number(byte(at + 1), 16).toUpper(), QString::number(byte(at + 2), 16).toUpper(), QString::number(half, 16).toUpper());
+  }
+  return QStringLiteral("the file is not UTF-8 text (byte 0x%1 here)").arg(QString::number(byte(at), 16).toUpper());
+}
+
 QString Words(rapidjson::ParseErrorCode code, const QByteArray& text, std::size_t offset) {
   using namespace rapidjson;
   switch (code) {
@@ -93,7 +106,11 @@ QString Words(rapidjson::ParseErrorCode code, const QByteArray& text, std::size_
     case kParseErrorObjectMissCommaOrCurlyBracket: return QStringLiteral("expected a comma or } after the value");
     case kParseErrorArrayMissCommaOrSquareBracket: return QStringLiteral("expected a comma or ] after the value");
     case kParseErrorStringUnicodeEscapeInvalidHex: return QStringLiteral("\\u must be followed by four hexadecimal digits");
-    case kParseErrorStringUnicodeSurrogateInvalid: return QStringLiteral("a \\u escape holds half of a surrogate pair");
+    case kParseErrorStringUnicodeSurrogateInvalid:
+      // The parser stands on the backslash of the first half.
+      return QStringLiteral("the escape %1 is a lone surrogate: the first half of a pair, with no second half "
+                            "(\\uDC00 to \\uDFFF) after it")
+          .arg(QString::fromLatin1(text.mid(static_cast<qsizetype>(offset), 6)));
     case kParseErrorStringEscapeInvalid:
       // The parser names a raw control character in quotes with the same code as a bad escape.
       if (offset < static_cast<std::size_t>(text.size()) && static_cast<unsigned char>(text[offset]) < 0x20) {
@@ -216,22 +233,46 @@ std::size_t InvoiceTextHandler::NextToken() const {
 QString InvoiceTextHandler::Path(const QString& key) const {
   QString path;
   for (std::size_t f = 0; f + 1 < frames_.size(); ++f) {
-    if (frames_[f].object) {
-      if (!path.isEmpty()) path += QLatin1Char('.');
-      path += frames_[f].key;
-    } else {
-      path += QStringLiteral("[%1]").arg(frames_[f].index);
-    }
+    path = frames_[f].object ? ChildPlace(path, frames_[f].key) : path + QStringLiteral("[%1]").arg(frames_[f].index);
   }
-  if (!path.isEmpty()) path += QLatin1Char('.');
-  return path + key;
+  return ChildPlace(path, key);
+}
+
+// The first \u escape of a second surrogate half without a first half just before it, in the
+// text in quotes that starts at `quote`: where its backslash stands and the escape as written.
+std::optional<std::pair<std::size_t, QString>> LoneSecondHalf(const QByteArray& text, std::size_t quote) {
+  bool afterFirstHalf = false;
+  for (auto at = static_cast<qsizetype>(quote) + 1; at < text.size() && text[at] != '"';) {
+    if (text[at] != '\\') {
+      afterFirstHalf = false;
+      ++at;
+      continue;
+    }
+    if (text.mid(at + 1, 1) != "u") {
+      afterFirstHalf = false;
+      at += 2;
+      continue;
+    }
+    const QByteArray escape = text.mid(at, 6);
+    const uint unit = escape.mid(2).toUInt(nullptr, 16);
+    if (unit >= 0xDC00 && unit <= 0xDFFF && !afterFirstHalf) return std::make_pair(static_cast<std::size_t>(at), QString::fromLatin1(escape));
+    afterFirstHalf = unit >= 0xD800 && unit <= 0xDBFF;
+    at += 6;
+  }
+  return std::nullopt;
 }
 
 std::optional<QString> InvoiceTextHandler::Decoded(const char* bytes, rapidjson::SizeType size) {
-  // The text is valid UTF-8, but a \u escape of a lone low surrogate comes out as bytes that
-  // are not; only such a character's lead byte 0xED is worth a second look.
+  // The text is valid UTF-8, but a \u escape of a lone second surrogate half comes out as
+  // bytes that are not (the parser checks first halves itself); only such a character's lead
+  // byte 0xED is worth a second look. It is named where it is written, as written.
   if (std::memchr(bytes, 0xED, size) != nullptr && FirstInvalidUtf8(bytes, size) >= 0) {
-    Stop(NextToken(), QStringLiteral("not valid JSON: a \\u escape in this text holds half of a surrogate pair"));
+    const std::size_t quote = NextToken();
+    const auto lone = LoneSecondHalf(text_, quote);
+    Stop(lone ? lone->first : quote,
+         QStringLiteral("not valid JSON: the escape %1 is a lone surrogate: the second half of a pair, with no first half "
+                        "(\\uD800 to \\uDBFF) before it")
+             .arg(lone ? lone->second : QStringLiteral("\\u")));
     return std::nullopt;
   }
   return QString::fromUtf8(bytes, static_cast<qsizetype>(size));
@@ -316,7 +357,7 @@ void InvoiceTextHandler::Add(const QJsonValue& value) {
 }  // namespace
 
 QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
-                            const std::function<void(TaxPrint&&)>& take) {
+                            const std::function<void(TaxPrint&&, const QString& place)>& take) {
   // A byte-order mark is no part of the text an editor shows, so places are counted after it.
   const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const QByteArray text = QByteArray::fromRawData(bytes.constData() + bom, bytes.size() - bom);
@@ -327,7 +368,8 @@ QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const 
   std::optional<AnsiString> invoiceFault;
   auto invoice = [&](const QJsonValue& value, qsizetype index) {
     try {
-      take(ListedInvoice(value, QStringLiteral("invoices[%1]").arg(index)));
+      const QString place = QStringLiteral("invoices[%1]").arg(index);
+      take(ListedInvoice(value, place), place);
       return true;
     } catch (const EInvoiceFile& fault) {
       invoiceFault = fault.Message();
@@ -343,9 +385,7 @@ QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const 
   if (parsed.IsError() || stream.Tell() != size) {
     const qsizetype invalid = FirstInvalidUtf8(text.constData(), size);
     if (invalid >= 0) {
-      RefuseAt(name, text, static_cast<std::size_t>(invalid),
-               QStringLiteral("the file is not UTF-8 text (byte 0x%1 here)")
-                   .arg(QString::number(static_cast<unsigned char>(text[invalid]), 16).toUpper()));
+      RefuseAt(name, text, static_cast<std::size_t>(invalid), NotUtf8(text, invalid));
     }
     if (handler.Fault()) RefuseAt(name, text, handler.Fault()->offset, handler.Fault()->what);
     const rapidjson::ParseErrorCode code = parsed.IsError() ? parsed.Code() : rapidjson::kParseErrorDocumentRootNotSingular;
@@ -363,7 +403,7 @@ QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const 
     const QJsonObject top = handler.Top().toObject();
     const QString stamp = CheckedStamp(top, folder);
     if (!top.contains(QStringLiteral("invoices"))) {
-      take(LoneInvoice(top));
+      take(LoneInvoice(top), QString());
     } else {
       CheckInvoiceList(top, handler.InvoiceCount());
       if (invoiceFault) throw EInvoiceFile(*invoiceFault);

@@ -8,8 +8,9 @@
 
 // Reads the JSON text of an invoice file in one pass and checks it whole: the text (UTF-8,
 // JSON, no key given twice in one object) and every value. Each invoice's record goes to
-// `take` as soon as the invoice has been read and checked, in the file's order, so a caller
-// may keep the records or only count them. Gives the stamp the file names as an absolute path
+// `take` as soon as the invoice has been read and checked, in the file's order, with its key
+// path ("invoices[2]", or empty for a file's lone invoice), so a caller may keep the records
+// or only count them. Gives the stamp the file names as an absolute path
 // from `folder`, empty when it names none.
 //
 // Throws EInvoiceFile for the file's first fault, its message starting with `name`: text that
@@ -18,4 +19,4 @@
 // ("NAME: invoices[2].buyer.name: ..."). Records taken before a refusal belong to the refused
 // file.
 QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
-                            const std::function<void(TaxPrint&&)>& take);
+                            const std::function<void(TaxPrint&&, const QString& place)>& take);

@@ -43,7 +43,7 @@ QStringList PartyKeys() {
   return list;
 }
 
-QString Child(const QString& place, const QString& key) { return place.isEmpty() ? key : place + QLatin1Char('.') + key; }
+QString Child(const QString& place, const QString& key) { return ChildPlace(place, key); }
 QString Element(const QString& place, int index) { return place + QStringLiteral("[%1]").arg(index); }
 
 QString TypeName(const QJsonValue& value) {
@@ -125,7 +125,10 @@ void ReadParty(const QJsonObject& invoice, const QString& key, const QString& pl
   }
 }
 
-void ReadItem(const QJsonObject& item, const QString& place, int row, TaxPrint& record) {
+// `tenthTaxed`: the invoice's tax is a tenth of its supply, so an item without its own tax
+// has a tenth of its supply too; otherwise the invoice is zero-rated (or its tax is set by
+// hand) and an item's tax left out is 0.
+void ReadItem(const QJsonObject& item, const QString& place, int row, bool tenthTaxed, TaxPrint& record) {
   CheckKeys(item, place, Keys(kItemKeys));
   record.ItemDate[row] = CheckedDate(Child(place, QStringLiteral("date")), StringAt(item, QStringLiteral("date"), place));
   record.ItemName[row] = CheckedText(Child(place, QStringLiteral("name")), StringAt(item, QStringLiteral("name"), place));
@@ -134,11 +137,12 @@ void ReadItem(const QJsonObject& item, const QString& place, int row, TaxPrint& 
                                     TextOrIntegerAt(item, QStringLiteral("quantity"), place));
   record.ItemUnitPrice[row] = CheckedUnitPrice(Child(place, QStringLiteral("unit_price")),
                                                TextOrIntegerAt(item, QStringLiteral("unit_price"), place));
-  const std::int32_t supply = AmountAt(item, QStringLiteral("supply"), place).value_or(0);
-  CheckItemSupply(Child(place, QStringLiteral("supply")), supply);
-  record.ItemSupply[row] = DecimalText(supply);
+  const std::optional<std::int32_t> supply = AmountAt(item, QStringLiteral("supply"), place);
+  if (!supply) Refuse(Child(place, QStringLiteral("supply")), QStringLiteral("an item needs its supply value (공급가액)"));
+  CheckItemSupply(Child(place, QStringLiteral("supply")), *supply);
+  record.ItemSupply[row] = DecimalText(*supply);
   const std::optional<std::int32_t> tax = AmountAt(item, QStringLiteral("tax"), place);
-  record.ItemTax[row] = tax ? DecimalText(*tax) : AnsiString();
+  record.ItemTax[row] = DecimalText(tax ? *tax : tenthTaxed ? static_cast<std::int32_t>(TenthTax(*supply).tax) : 0);
   record.ItemNote[row] = CheckedText(Child(place, QStringLiteral("note")), StringAt(item, QStringLiteral("note"), place));
 }
 
@@ -175,7 +179,27 @@ TaxPrint ReadInvoice(const QJsonObject& invoice, const QString& place, const QSt
     CheckItemCount(itemsPlace, static_cast<int>(rows.size()), TaxPrint::kItemRows);
     for (int row = 0; row < rows.size(); ++row) {
       const QString itemPlace = Element(itemsPlace, row);
-      ReadItem(ObjectAt(rows.at(row), itemPlace), itemPlace, row, record);
+      ReadItem(ObjectAt(rows.at(row), itemPlace), itemPlace, row, record.TaxAmount == tenth.tax, record);
+    }
+  }
+
+  // A tax invoice is none without these; they come last so that any other fault of the
+  // invoice is named first.
+  const struct {
+    const AnsiString& value;
+    const char* party;  // or null: a key of the invoice itself
+    const char* key;
+    const char16_t* what;
+  } required[] = {
+      {record.IssueDate, nullptr, "date", u"an invoice needs its date of issue (작성일자)"},
+      {record.SupplierRegNo, "supplier", "registration", u"an invoice needs the supplier's registration number (등록번호)"},
+      {record.SupplierName, "supplier", "name", u"an invoice needs the supplier's trade name (상호)"},
+      {record.BuyerRegNo, "buyer", "registration", u"an invoice needs the buyer's registration number (등록번호)"},
+  };
+  for (const auto& field : required) {
+    if (field.value.IsEmpty()) {
+      const QString owner = field.party ? Child(place, QString::fromLatin1(field.party)) : place;
+      Refuse(Child(owner, QString::fromLatin1(field.key)), QString::fromUtf16(field.what));
     }
   }
   CheckPrintedFit(record, place);

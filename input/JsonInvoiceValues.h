@@ -9,7 +9,10 @@
 // From the JSON values of an invoice file to invoice records, with every check of a value (the
 // text itself, UTF-8 JSON without a key given twice, is the reader's to check). Each function
 // throws EInvoiceFile with "place: what" for the first fault it meets, in a fixed order of
-// checks: keys first, then the values in the order of the record.
+// checks: keys first, then the values in the order of the record, and last what a tax
+// invoice cannot be without (its date, the supplier's registration number and trade name,
+// the buyer's registration number). An item's tax left out is a tenth of its supply when the
+// invoice's tax is a tenth of the invoice's supply, and 0 otherwise.
 
 // One invoice of the file's list; `place` is its key path, such as "invoices[2]".
 TaxPrint ListedInvoice(const QJsonValue& invoice, const QString& place);

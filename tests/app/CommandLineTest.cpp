@@ -150,6 +150,76 @@ TEST_F(CommandLineTest, EveryFileIsCheckedBeforeAnyJobStarts) {
   EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("bad.json")});
 }
 
+// What does not add up is a warning: --check lists each with its place and counts them, --print
+// says them on standard error before it prints; neither refuses the file.
+TEST_F(CommandLineTest, WarningsAreListedByCheckAndSaidBeforePrinting) {
+  WriteFileBytes(scratch_.FilePath(QStringLiteral("a.json")),
+                 R"({"date": "2024-03-15", "supplier": {"registration": "214-86-12341", "name": "가"},
+                     "buyer": {"registration": "105-81-54321"}, "supply": 100000,
+                     "items": [{"supply": 60000, "quantity": 2, "unit_price": 20000}, {"supply": 30000}]})");
+  const std::string a =
+      "a.json: warning: buyer.registration: \"105-81-54321\" has a wrong check digit: the first nine digits give 4 as the last "
+      "one, not 1\n"
+      "a.json: warning: items: the items' supply values add up to 90000, not the invoice's supply 100000\n"
+      "a.json: warning: items[0].supply: the quantity 2 times the unit price 20000 is 40000, not the supply value 60000\n";
+  const std::string sample = Example("sample.json").toStdString();
+  const std::string sampleWarning = ".supplier.registration: \"111-11-11111\" has a wrong check digit: the first nine digits give 9 "
+                                    "as the last one, not 1\n";
+  const Outcome check = Taxprint({QStringLiteral("--check"), QStringLiteral("a.json"), Example("three-invoices.json"), Example("sample.json")});
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+  EXPECT_EQ(check.err, "");
+  EXPECT_EQ(check.out, a + "a.json: 1 invoice(s), 3 warning(s)\n" + Example("three-invoices.json").toStdString() +
+                           ": 3 invoice(s), fine\n" + sample + ": warning: invoices[0]" + sampleWarning + sample +
+                           ": warning: invoices[1]" + sampleWarning + sample + ": 2 invoice(s), 2 warning(s)\n");
+
+  const Outcome print = Taxprint({QStringLiteral("--print"), QStringLiteral("a.json"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")});
+  EXPECT_EQ(print.exitCode, 0) << print.err;
+  EXPECT_EQ(print.err, QString::fromStdString(a).replace(QStringLiteral("a.json: "), QStringLiteral("taxprint: a.json: ")).toStdString());
+  EXPECT_EQ(print.out, scratch_.FilePath(QStringLiteral("out.pdf")).toStdString() + "\n");
+  EXPECT_EQ(PdfPages(scratch_.FilePath(QStringLiteral("out.pdf"))), 1);
+}
+
+// Output that does not reach standard output is an error: 1 when nothing was printed, 2 when a
+// job was (as a printing failure, naming what was printed, and no job after it).
+TEST_F(CommandLineTest, AFailedWriteToStandardOutputIsAnError) {
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    std::string err;
+  };
+  const std::string full = "taxprint: cannot write to standard output: No space left on device\n";
+  const QString sample = Example("sample.json");
+  std::string sampleWarnings;
+  for (const char* invoice : {"invoices[0]", "invoices[1]"}) {
+    sampleWarnings += "taxprint: " + sample.toStdString() + ": warning: " + invoice +
+                      ".supplier.registration: \"111-11-11111\" has a wrong check digit: the first nine digits give 9 as the last "
+                      "one, not 1\n";
+  }
+  const Case cases[] = {
+      {{QStringLiteral("--check"), Example("three-invoices.json")}, 1, full},
+      {{QStringLiteral("--check"), sample}, 1, full},
+      {{QStringLiteral("--version")}, 1, full},
+      {{QStringLiteral("--help")}, 1, full},
+      // With a server that has no queue each job becomes a new PDF file here; the second is never made.
+      {{QStringLiteral("--print"), Example("three-invoices.json"), sample}, 2,
+       sampleWarnings + full + "taxprint: printed before the failure: " + Example("three-invoices.json").toStdString() + "\n"},
+  };
+  PrivateCupsServer::Options noQueue;
+  noQueue.queue = false;
+  const PrivateCupsServer server(noQueue);
+  ASSERT_TRUE(server.Running());
+  for (const Case& c : cases) {
+    const Outcome run = Taxprint(QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >/dev/full"), QStringLiteral(TAXPRINT_BINARY)} +
+                                     c.arguments,
+                                 server.Socket(), QStringLiteral("/bin/sh"));
+    const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(run.exitCode, c.exitCode) << what;
+    EXPECT_EQ(run.err, c.err) << what;
+  }
+  ASSERT_EQ(scratch_.Files().size(), 1) << scratch_.Files().join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(PdfPages(scratch_.FilePath(scratch_.Files().at(0))), 3);
+}
+
 TEST_F(CommandLineTest, FilesPrintInOrderOneJobEachOnTheDefaultQueue) {
   const PrivateCupsServer server;
   ASSERT_TRUE(server.Running());

@@ -14,6 +14,13 @@ namespace {
 
 using InvoiceFilePrintingTest = PrintingTest;
 
+// An invoice object's text: what every invoice needs (the buyer named `buyer`), then `rest`.
+QByteArray Invoice(const char* rest, const char* buyer = "") {
+  return QByteArray(R"({"date": "2024-03-15", "supplier": {"registration": "214-86-12341", "name": "한빛상사"},)"
+                    R"( "buyer": {"registration": "105-81-54324", "name": ")") +
+         buyer + "\"}, " + rest + "}";
+}
+
 // Form positions below include the upper copy's origin (100, 100).
 void ExpectText(const std::vector<DeviceOp>& ops, const char* utf8, int x, int y) {
   const std::vector<DeviceOp> found = TextsWritten(ops, Cp949(utf8));
@@ -154,7 +161,7 @@ TEST_F(InvoiceFilePrintingTest, WhatTheFormWouldPrintAsSomethingElseOpensNoJob) 
        "column holds 7"},
   };
   for (const Case& c : cases) {
-    const QByteArray file = QByteArray(R"({"invoices": [{"supply": 1}, {)") + c.invoice + "}]}";
+    const QByteArray file = R"({"invoices": [)" + Invoice(R"("supply": 1)") + ", " + Invoice(c.invoice) + "]}";
     WriteFileBytes(QStringLiteral("x.json"), file);
     EXPECT_EQ(ThrownMessage<EInvoiceFile>([] { PrintInvoiceFile(QStringLiteral("x.json")); }, "(no error)"),
               std::string(c.message))
@@ -166,10 +173,12 @@ TEST_F(InvoiceFilePrintingTest, WhatTheFormWouldPrintAsSomethingElseOpensNoJob) 
 TEST_F(InvoiceFilePrintingTest, WhatFitsPrintsAsTheDataSays) {
   // The lowest tax the box holds, its minus sign in the first tax column; a price the column
   // holds whole; a price not shown, however wide; an item without a price.
-  WriteFileBytes(QStringLiteral("x.json"), R"({"invoices": [
-      {"supply": -1000000000, "tax": -999999999, "show_unit_price": true,
-       "items": [{"supply": 5, "unit_price": "1234567"}, {"supply": 6}]},
-      {"supply": 10, "items": [{"supply": 10, "unit_price": "123456789012"}]}]})");
+  WriteFileBytes(QStringLiteral("x.json"), R"({"invoices": [)" +
+                                               Invoice(R"("supply": -1000000000, "tax": -999999999, "show_unit_price": true,
+       "items": [{"supply": 5, "unit_price": "1234567"}, {"supply": 6}])") +
+                                               ", " +
+                                               Invoice(R"("supply": 10, "items": [{"supply": 10, "unit_price": "123456789012"}])") +
+                                               "]}");
   PrintInvoiceFile(QStringLiteral("x.json"));
   ASSERT_EQ(jobs_->size(), 1u);
   const SheetCopies first = SplitCopies(jobs_->front().pages.at(0));
@@ -187,7 +196,8 @@ TEST_F(InvoiceFilePrintingTest, WhatFitsPrintsAsTheDataSays) {
 
 TEST_F(InvoiceFilePrintingTest, AStampThatGoesBadWhilePrintingAbortsTheJobAndNamesTheStamp) {
   WriteFileBytes(QStringLiteral("seal.bmp"), ReadFileBytes(QStringLiteral("Stamp.bmp")));
-  InvoiceFile file = ParseJsonInvoices(R"({"stamp": "seal.bmp", "invoices": [{"supply": 1}, {"supply": 2}]})",
+  InvoiceFile file = ParseJsonInvoices(R"({"stamp": "seal.bmp", "invoices": [)" + Invoice(R"("supply": 1)") + ", " +
+                                           Invoice(R"("supply": 2)") + "]}",
                                        QStringLiteral("x.json"), scratch_.Path());
   PrintInvoices(file);
   ASSERT_EQ(jobs_->size(), 1u);
@@ -196,6 +206,46 @@ TEST_F(InvoiceFilePrintingTest, AStampThatGoesBadWhilePrintingAbortsTheJobAndNam
   EXPECT_EQ(ThrownMessageUtf8<EFOpenError>([&file] { PrintInvoices(file); }, "(no error)"),
             "Cannot open file " + scratch_.FilePath(QStringLiteral("seal.bmp")).toStdString());
   EXPECT_EQ(jobs_->back().state, MemoryJob::State::Aborted);
+  EXPECT_FALSE(Printer()->Printing());
+}
+
+// An item's tax left out prints in its row: a tenth of the item's supply when the invoice's
+// tax is a tenth of its supply, 0 on a zero-rated invoice (where it used to print nothing).
+TEST_F(InvoiceFilePrintingTest, AnItemsTaxLeftOutPrintsInItsRow) {
+  WriteFileBytes(QStringLiteral("taxes.json"),
+                 "{\"invoices\": [" + Invoice(R"("supply": 100005, "items": [{"supply": 60000}, {"supply": 40005}])") + ", " +
+                     Invoice(R"("supply": 100005, "tax": 0, "items": [{"supply": 60000}, {"supply": 40005, "tax": 3}])") + "]}");
+  PrintInvoiceFile(QStringLiteral("taxes.json"));
+  ASSERT_EQ(jobs_->size(), 1u);
+  ASSERT_EQ(jobs_->front().pages.size(), 2u);
+  const char* expected[2][2] = {{"6000", "4000"}, {"0", "3"}};
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    const SheetCopies copies = SplitCopies(jobs_->front().pages[sheet]);
+    for (int row = 0; row < 2; ++row) {
+      for (const auto* copy : {&copies.upper, &copies.lower}) {
+        const int dy = copy == &copies.upper ? 0 : 1500;
+        const std::vector<DeviceOp> texts = TextsAt(*copy, Device(1310, 830 + 75 * row + dy));
+        ASSERT_EQ(texts.size(), 1u) << sheet << "/" << row;
+        EXPECT_EQ(texts[0].text, expected[sheet][row]) << sheet << "/" << row;
+      }
+    }
+  }
+}
+
+// What an invoice cannot be without refuses the file before any job opens.
+TEST_F(InvoiceFilePrintingTest, AnInvoiceWithoutWhatItNeedsOpensNoJob) {
+  const std::pair<QByteArray, std::string> cases[] = {
+      {R"({"date": "2024-03-15", "supplier": {"registration": "214-86-12341", "name": "가"}, "supply": 1})",
+       "x.json: buyer.registration: an invoice needs the buyer's registration number (등록번호)"},
+      {R"({"supplier": {"registration": "214-86-12341", "name": "가"}, "buyer": {"registration": "105-81-54324"}, "supply": 1})",
+       "x.json: date: an invoice needs its date of issue (작성일자)"},
+      {Invoice(R"("supply": 1, "items": [{"name": "x", "tax": 5}])"), "x.json: items[0].supply: an item needs its supply value (공급가액)"},
+  };
+  for (const auto& [bytes, message] : cases) {
+    WriteFileBytes(QStringLiteral("x.json"), bytes);
+    EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>([] { PrintInvoiceFile(QStringLiteral("x.json")); }, "(no error)"), message);
+  }
+  EXPECT_TRUE(jobs_->empty());
   EXPECT_FALSE(Printer()->Printing());
 }
 
@@ -212,13 +262,14 @@ class WindowWithFileTest : public WindowTest {
 };
 
 TEST_F(WindowWithFileTest, AClickPrintsTheFileAsItIsNow) {
-  WriteFileBytes(QStringLiteral("mine.json"), R"({"invoices": [{"supply": 1000, "buyer": {"name": "첫째"}}]})");
+  WriteFileBytes(QStringLiteral("mine.json"), "{\"invoices\": [" + Invoice(R"("supply": 1000)", "첫째") + "]}");
   Click();
   ASSERT_EQ(jobs_->size(), 1u);
   ASSERT_EQ(jobs_->back().pages.size(), 1u);
   EXPECT_EQ(TextsWritten(jobs_->back().pages[0].ops, Cp949("첫째")).size(), 2u);
 
-  WriteFileBytes(QStringLiteral("mine.json"), R"({"invoices": [{"supply": 1000, "buyer": {"name": "둘째"}}, {"supply": 5}, {"supply": 6}]})");
+  WriteFileBytes(QStringLiteral("mine.json"), "{\"invoices\": [" + Invoice(R"("supply": 1000)", "둘째") +
+                                                 ", " + Invoice(R"("supply": 5)") + ", " + Invoice(R"("supply": 6)") + "]}");
   Click();
   ASSERT_EQ(jobs_->size(), 2u);
   ASSERT_EQ(jobs_->back().pages.size(), 3u);

@@ -13,8 +13,14 @@
 
 namespace {
 
+// The keys an invoice cannot be without, as members of a JSON object's text.
+#define REQUIRED R"("date": "2024-03-15", "supplier": {"registration": "214-86-12341", "name": "한빛상사"}, "buyer": {"registration": "105-81-54324"})"
+
 // One invoice the checks accept, as a JSON object's text.
-const char kGood[] = R"({"date": "2024-03-15", "supply": 100000, "items": [{"name": "점검비", "supply": 100000}]})";
+const char kGood[] = "{" REQUIRED R"(, "supply": 100000, "items": [{"name": "점검비", "supply": 100000}]})";
+
+// An invoice of the supply value `supply` with the keys it needs.
+QByteArray Minimal(int supply) { return "{" REQUIRED ", \"supply\": " + QByteArray::number(supply) + "}"; }
 
 QByteArray Invoices(const QByteArray& third) {
   return QByteArray("{\"invoices\": [") + kGood + ",\n" + kGood + ",\n" + third + "]}";
@@ -59,7 +65,7 @@ TEST(JsonInvoiceFileTest, EachFaultRefusesTheFileAndNamesItsPlace) {
        "bad.json: items: 5 items; the form has rows for 4"},
       {"an item with a zero supply", Invoices(R"({"supply": 5, "items": [{"supply": 5}, {"name": "x", "supply": 0}]})"),
        "bad.json: invoices[2].items[1].supply: an item's supply value must not be 0"},
-      {"an item without a supply", R"({"supply": 5, "items": [{"name": "x"}]})", "bad.json: items[0].supply: an item's supply value must not be 0"},
+      {"an item without a supply", R"({"supply": 5, "items": [{"name": "x"}]})", "bad.json: items[0].supply: an item needs its supply value (공급가액)"},
       {"a grouped unit price", R"({"supply": 5, "items": [{"supply": 5, "unit_price": "1,000"}]})",
        "bad.json: items[0].unit_price: \"1,000\" is not a plain number"},
       {"a fractional amount", R"({"supply": 100.5})", "bad.json: supply: 100.5 is not a whole number of won"},
@@ -77,9 +83,9 @@ TEST(JsonInvoiceFileTest, EachFaultRefusesTheFileAndNamesItsPlace) {
        "bad.json: items[0].date: \"2023-2-28\" is not a date of the form YYYY-MM-DD"},
       {"an empty invoice list", R"({"invoices": []})", "bad.json: invoices: the list holds no invoice"},
       {"a list at the top", R"([{"supply": 1}])", "bad.json: expected an invoice object"},
-      {"a stamp that is not there", R"({"stamp": "seal.bmp", "invoices": [{"supply": 1}]})",
+      {"a stamp that is not there", R"({"stamp": "seal.bmp", "invoices": [)" + Minimal(1) + "]}",
        "bad.json: stamp: Cannot open file " + QDir::current().filePath(QStringLiteral("seal.bmp")).toStdString()},
-      {"a stamp with a Korean name that is not there", R"({"stamp": "도장.bmp", "supply": 1})",
+      {"a stamp with a Korean name that is not there", "{" REQUIRED R"(, "stamp": "도장.bmp", "supply": 1})",
        "bad.json: stamp: Cannot open file " + QDir::current().filePath(QString::fromUtf8("도장.bmp")).toStdString()},
   };
   for (const Case& c : cases) {
@@ -128,6 +134,72 @@ TEST(JsonInvoiceFileTest, OfSeveralFaultsTheFirstByKindIsReported) {
   }
 }
 
+// A tax invoice is none without its date, the supplier's registration number and trade name
+// and the buyer's registration number: missing or empty, each is refused at its place, and
+// only once every other check of the invoice has passed.
+TEST(JsonInvoiceFileTest, WhatAnInvoiceCannotBeWithoutIsRequiredAfterEveryOtherCheck) {
+  const QByteArray supplier = R"("supplier": {"registration": "214-86-12341", "name": "한빛상사"})";
+  const QByteArray buyer = R"("buyer": {"registration": "105-81-54324"})";
+  const QByteArray date = R"("date": "2024-03-15")";
+  struct Case {
+    const char* what;
+    QByteArray file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no date", "{" + supplier + ", " + buyer + R"(, "supply": 1})", "x.json: date: an invoice needs its date of issue (작성일자)"},
+      {"an empty date", "{" + supplier + ", " + buyer + R"(, "date": "", "supply": 1})",
+       "x.json: date: an invoice needs its date of issue (작성일자)"},
+      {"no supplier", "{" + date + ", " + buyer + R"(, "supply": 1})",
+       "x.json: supplier.registration: an invoice needs the supplier's registration number (등록번호)"},
+      {"no supplier's number", "{" + date + ", " + buyer + R"(, "supplier": {"name": "가"}, "supply": 1})",
+       "x.json: supplier.registration: an invoice needs the supplier's registration number (등록번호)"},
+      {"no supplier's name", "{" + date + ", " + buyer + R"(, "supplier": {"registration": "214-86-12341"}, "supply": 1})",
+       "x.json: supplier.name: an invoice needs the supplier's trade name (상호)"},
+      {"no buyer", "{" + date + ", " + supplier + R"(, "supply": 1})",
+       "x.json: buyer.registration: an invoice needs the buyer's registration number (등록번호)"},
+      {"an empty buyer's number", "{" + date + ", " + supplier + R"(, "buyer": {"registration": "", "name": "나"}, "supply": 1})",
+       "x.json: buyer.registration: an invoice needs the buyer's registration number (등록번호)"},
+      {"nothing but a supply: the date first", R"({"supply": 1})", "x.json: date: an invoice needs its date of issue (작성일자)"},
+      {"in a list, at the invoice's place", "{\"invoices\": [" + Minimal(1) + R"(, {"supply": 1}]})",
+       "x.json: invoices[1].date: an invoice needs its date of issue (작성일자)"},
+      {"an item's fault comes first", R"({"supply": 1, "items": [{"supply": 1, "date": "x"}]})",
+       "x.json: items[0].date: \"x\" is not a date of the form YYYY-MM-DD"},
+      {"a wrong total comes first", R"({"supply": 1, "total": 5})", "x.json: total: 5 is not supply + tax = 1 + 0 = 1"},
+      {"a later invoice's fault does not come first", "{\"invoices\": [{\"supply\": 1}, " + Minimal(1) + R"(, {"supply": "x"}]})",
+       "x.json: invoices[0].date: an invoice needs its date of issue (작성일자)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>([&c] { ParseJsonInvoices(c.file, QStringLiteral("x.json"), QString()); }, "(no error)"),
+              c.message)
+        << c.what;
+  }
+}
+
+// An item's tax left out is a tenth of its supply (truncated) when the invoice's tax is a
+// tenth of the invoice's supply, given or not, and 0 when it is anything else.
+TEST(JsonInvoiceFileTest, AnItemsTaxLeftOutFollowsTheInvoicesTax) {
+  struct Case {
+    const char* what;
+    QByteArray amounts;  // the invoice's supply and tax
+    std::vector<std::string> itemTaxes;
+  };
+  const QByteArray items = R"(, "items": [{"supply": 60000}, {"supply": 40005}, {"supply": -15}, {"supply": 25, "tax": 7}])";
+  const Case cases[] = {
+      {"the invoice's tax left out", R"("supply": 100005)", {"6000", "4000", "-1", "7"}},
+      {"the tenth given", R"("supply": 100005, "tax": 10000)", {"6000", "4000", "-1", "7"}},
+      {"zero-rated", R"("supply": 100005, "tax": 0)", {"0", "0", "0", "7"}},
+      {"a tax set by hand", R"("supply": 100005, "tax": 9000)", {"0", "0", "0", "7"}},
+  };
+  for (const Case& c : cases) {
+    const InvoiceFile file = ParseJsonInvoices("{" REQUIRED ", " + c.amounts + items + "}", QStringLiteral("x.json"), QString());
+    std::vector<std::string> taxes;
+    for (const AnsiString& tax : file.invoices.at(0).ItemTax) taxes.push_back(tax.Bytes());
+    taxes.resize(c.itemTaxes.size());
+    EXPECT_EQ(taxes, c.itemTaxes) << c.what;
+  }
+}
+
 // Malformed JSON is named in words at the character where it goes wrong.
 TEST(JsonInvoiceFileTest, MalformedJsonIsDescribedWhereItGoesWrong) {
   const std::pair<QByteArray, std::string> cases[] = {
@@ -141,8 +213,7 @@ TEST(JsonInvoiceFileTest, MalformedJsonIsDescribedWhereItGoesWrong) {
       {"{\"supply\": 1,\n", "x.json:2:1: not valid JSON: the text ends early; expected a key in quotes"},
       {R"({"serial": "12\x"})", "x.json:1:15: not valid JSON: unknown escape sequence after a backslash"},
       {R"({"serial": "\u12"})", "x.json:1:13: not valid JSON: \\u must be followed by four hexadecimal digits"},
-      {R"({"serial": "\uD800"})", "x.json:1:13: not valid JSON: a \\u escape holds half of a surrogate pair"},
-      {R"({"serial": "a\uDC00"})", "x.json:1:12: not valid JSON: a \\u escape in this text holds half of a surrogate pair"},
+
       {"{\"serial\": \"a\tb\"}", "x.json:1:14: not valid JSON: a control character in a text in quotes; write it as an escape "
                                  "such as \\n"},
       {R"({"serial": "abc)", "x.json:1:16: not valid JSON: the text ends early; a text in quotes has no closing quote"},
@@ -153,6 +224,49 @@ TEST(JsonInvoiceFileTest, MalformedJsonIsDescribedWhereItGoesWrong) {
   for (const auto& [file, expected] : cases) {
     EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>([&file] { ParseJsonInvoices(file, QStringLiteral("x.json"), QString()); }, "(no error)"),
               expected);
+  }
+}
+
+// A surrogate half without its other half stands for no character: it is named as written, at
+// the escape (or the bytes) that hold it, wherever it is.
+TEST(JsonInvoiceFileTest, ALoneSurrogateIsNamedAsSuchWhereItIsWritten) {
+  const std::string first = " is a lone surrogate: the first half of a pair, with no second half (\\uDC00 to \\uDFFF) after it";
+  const std::string second = " is a lone surrogate: the second half of a pair, with no first half (\\uD800 to \\uDBFF) before it";
+  const std::pair<QByteArray, std::string> cases[] = {
+      {R"({"serial": "\uD800"})", "x.json:1:13: not valid JSON: the escape \\uD800" + first},
+      {R"({"serial": "ab\udbff\u0041"})", "x.json:1:15: not valid JSON: the escape \\udbff" + first},
+      {R"({"serial": "a\uDC00"})", "x.json:1:14: not valid JSON: the escape \\uDC00" + second},
+      {R"({"serial": "\uD83D\uDE00\n\uDE00"})", "x.json:1:27: not valid JSON: the escape \\uDE00" + second},
+      {"{\"supply\": 1,\n \"buyer\": {\"가\\udc01\": 1}}", "x.json:2:14: not valid JSON: the escape \\udc01" + second},
+      {"{\"serial\": \"\xED\xA0\x80\"}",
+       "x.json:1:13: the file is not UTF-8 text (bytes 0xED 0xA0 0x80 here: the surrogate half U+D800, which UTF-8 does not encode)"},
+      {"{\"serial\": \"a\xED\xBF\xBF\"}",
+       "x.json:1:14: the file is not UTF-8 text (bytes 0xED 0xBF 0xBF here: the surrogate half U+DFFF, which UTF-8 does not encode)"},
+  };
+  for (const auto& [file, expected] : cases) {
+    EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>([&file] { ParseJsonInvoices(file, QStringLiteral("x.json"), QString()); }, "(no error)"),
+              expected);
+  }
+}
+
+// A key path shows each key as written: a plain name as it is, any other in quotes with JSON's
+// escapes, so that no character of it is lost on the way to the message and no key reads as two.
+TEST(JsonInvoiceFileTest, AKeyPathShowsTheKeyAsWritten) {
+  const std::pair<QByteArray, std::string> cases[] = {
+      {R"({"supply": 1, "show_unitprice": true})", "x.json: show_unitprice: unknown key;"},
+      {R"({"supply": 1, "a.b": 1})", "x.json: \"a.b\": unknown key;"},
+      {R"({"supply": 1, "": 1})", "x.json: \"\": unknown key;"},
+      {R"({"supply": 1, "a\u0000b": 1})", "x.json: \"a\\u0000b\": unknown key;"},
+      {R"({"supply": 1, "a\nb\t\"c\\": 1})", "x.json: \"a\\nb\\t\\\"c\\\\\": unknown key;"},
+      {R"({"supply": 1, "buyer": {"가😀": 1}})", "x.json: buyer.\"가\\uD83D\\uDE00\": unknown key;"},
+      {R"({"supply": 1, "buyer": {"1st": 1}})", "x.json: buyer.\"1st\": unknown key;"},
+      {R"({"invoices": [{"supply": 1, "items": [{"x y": 1}]}]})", "x.json: invoices[0].items[0].\"x y\": unknown key;"},
+      {R"({"supply": 1, "x\"y": {"a.b": 1, "a.b": 2}})", "x.json:1:34: \"x\\\"y\".\"a.b\": the key is given twice in one object"},
+  };
+  for (const auto& [file, expected] : cases) {
+    const std::string message =
+        ThrownMessageUtf8<EInvoiceFile>([&file] { ParseJsonInvoices(file, QStringLiteral("x.json"), QString()); }, "(no error)");
+    EXPECT_EQ(message.substr(0, expected.size()), expected) << file.toStdString();
   }
 }
 
@@ -171,24 +285,31 @@ TEST(JsonInvoiceFileTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
 // without keeping them; a refusal found later refuses them all the same.
 TEST(JsonInvoiceFileTest, InvoicesAreHandedOverOneByOneAsTheTextIsRead) {
   std::vector<std::int32_t> supplies;
-  auto take = [&supplies](TaxPrint&& invoice) { supplies.push_back(invoice.SupplyAmount); };
-  EXPECT_EQ(ReadJsonInvoiceText(R"({"invoices": [{"supply": 1}, {"supply": 2}], "stamp": "s.bmp"})", QStringLiteral("x.json"),
-                                QStringLiteral("/data"), take),
+  QStringList places;
+  auto take = [&](TaxPrint&& invoice, const QString& place) {
+    supplies.push_back(invoice.SupplyAmount);
+    places << place;
+  };
+  const QByteArray two = "{\"invoices\": [" + Minimal(1) + ", " + Minimal(2) + "], ";
+  EXPECT_EQ(ReadJsonInvoiceText(two + R"("stamp": "s.bmp"})", QStringLiteral("x.json"), QStringLiteral("/data"), take),
             QStringLiteral("/data/s.bmp"));
   EXPECT_EQ(supplies, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(places, (QStringList{QStringLiteral("invoices[0]"), QStringLiteral("invoices[1]")}));
   supplies.clear();
   EXPECT_EQ(ThrownMessageUtf8<EInvoiceFile>(
-                [&take] { ReadJsonInvoiceText(R"({"invoices": [{"supply": 1}, {"supply": 2}], "stamp": 5})", QStringLiteral("x.json"), QString(), take); },
-                "(no error)"),
+                [&] { ReadJsonInvoiceText(two + R"("stamp": 5})", QStringLiteral("x.json"), QString(), take); }, "(no error)"),
             "x.json: stamp: expected a file name in quotes, found a number");
   EXPECT_EQ(supplies, (std::vector<std::int32_t>{1, 2}));
+  places.clear();
+  ReadJsonInvoiceText(Minimal(3), QStringLiteral("x.json"), QString(), take);
+  EXPECT_EQ(places, QStringList{QString()});
 }
 
 TEST(JsonInvoiceFileTest, TheFileItselfAndItsStampAreChecked) {
   ScratchDirectory scratch;
   // 16 MiB are read; one byte more is refused before anything is parsed.
-  QByteArray big(kMaxInvoiceFileBytes - 13, ' ');
-  big.prepend(R"({"supply": 1})");
+  QByteArray big(kMaxInvoiceFileBytes - Minimal(1).size(), ' ');
+  big.prepend(Minimal(1));
   ASSERT_EQ(big.size(), 16 * 1024 * 1024);
   EXPECT_EQ(Refusal(big, "big.json"), "");
   EXPECT_EQ(Refusal(big + ' ', "big.json"), "big.json: the file is larger than 16 MiB");
@@ -206,9 +327,9 @@ TEST(JsonInvoiceFileTest, TheFileItselfAndItsStampAreChecked) {
   }
 
   WriteFileBytes(QStringLiteral("seal.bmp"), QByteArray(100, 'x'));
-  EXPECT_EQ(Refusal(R"({"stamp": "seal.bmp", "invoices": [{"supply": 1}]})"), "bad.json: stamp: Bitmap image is not valid");
+  EXPECT_EQ(Refusal(R"({"stamp": "seal.bmp", "invoices": [)" + Minimal(1) + "]}"), "bad.json: stamp: Bitmap image is not valid");
   QFile::remove(QStringLiteral("Stamp.bmp"));
-  EXPECT_EQ(Refusal(R"({"supply": 1})"), "bad.json: the stamp Stamp.bmp in the current folder: Cannot open file Stamp.bmp");
+  EXPECT_EQ(Refusal(Minimal(1)), "bad.json: the stamp Stamp.bmp in the current folder: Cannot open file Stamp.bmp");
 }
 
 TEST(JsonInvoiceFileTest, AnInvoiceFillsEveryFieldOfItsRecord) {
@@ -216,12 +337,12 @@ TEST(JsonInvoiceFileTest, AnInvoiceFillsEveryFieldOfItsRecord) {
     {"serial": "1234567890", "date": "2024-02-29", "receipt": true, "show_unit_price": true,
      "supplier": {"registration": "111-11-11111", "name": "상호명", "representative": "대표",
                   "address": "주소", "business_type": "업태", "business_item": "업종"},
-     "buyer": {"name": "받는자"},
+     "buyer": {"registration": "******-*******", "name": "받는자"},
      "supply": -15,
      "items": [{"date": "2024-02-29", "name": "품목", "standard": "규격", "quantity": 3, "unit_price": "12.5",
                 "supply": -15, "tax": -1, "note": "비고"}]},
-    {"supply": 100000, "tax": 7},
-    {"supply": 100000, "tax": 10000, "total": 110000}]})",
+    {)" REQUIRED R"(, "supply": 100000, "tax": 7},
+    {)" REQUIRED R"(, "supply": 100000, "tax": 10000, "total": 110000}]})",
                                              QStringLiteral("good.json"), QStringLiteral("/somewhere"));
   EXPECT_TRUE(file.stamp.isEmpty());
   ASSERT_EQ(file.invoices.size(), 3u);
@@ -235,7 +356,7 @@ TEST(JsonInvoiceFileTest, AnInvoiceFillsEveryFieldOfItsRecord) {
   EXPECT_EQ(first.SupplierBizType, Cp949("업태"));
   EXPECT_EQ(first.SupplierBizItem, Cp949("업종"));
   EXPECT_EQ(first.BuyerName, Cp949("받는자"));
-  EXPECT_EQ(first.BuyerRegNo, "");
+  EXPECT_EQ(first.BuyerRegNo, "******-*******");
   // A tenth of the supply, truncated toward zero, and their sum.
   EXPECT_EQ(first.SupplyAmount, -15);
   EXPECT_EQ(first.TaxAmount, -1);
@@ -257,12 +378,12 @@ TEST(JsonInvoiceFileTest, AnInvoiceFillsEveryFieldOfItsRecord) {
   EXPECT_EQ(second.TotalAmount, 100007);
   EXPECT_EQ(second.IsReceipt, 0);
   EXPECT_EQ(second.ShowUnitPrice, 0);
-  EXPECT_EQ(second.IssueDate, "");
+  EXPECT_EQ(second.IssueDate, "2024-03-15");
   EXPECT_EQ(file.invoices[2].TotalAmount, 110000);
 }
 
 TEST(JsonInvoiceFileTest, ANamedStampIsFoundBesideTheFileAndBOMAndEscapedKeysAreUnderstood) {
-  const InvoiceFile file = ParseJsonInvoices("\xEF\xBB\xBF{\"stamp\": \"../seal.bmp\", \"invoices\": [{\"supply\": 1}]}",
+  const InvoiceFile file = ParseJsonInvoices("\xEF\xBB\xBF{\"stamp\": \"../seal.bmp\", \"invoices\": [" + Minimal(1) + "]}",
                                              QStringLiteral("x.json"), QStringLiteral("/data/invoices"));
   EXPECT_EQ(file.stamp, QStringLiteral("/data/seal.bmp"));
   EXPECT_EQ(file.invoices.front().StampFile, AnsiString("/data/seal.bmp"));
@@ -277,7 +398,7 @@ TEST(JsonInvoiceFileTest, AStampWithAKoreanNameIsOpenedByTheNameTheFileSystemHas
   ScratchDirectory scratch;
   QDir().mkdir(QString::fromUtf8("도장"));
   ASSERT_TRUE(QFile::copy(QStringLiteral("Stamp.bmp"), QString::fromUtf8("도장/회사 도장.bmp")));
-  WriteFileBytes(QStringLiteral("one.json"), R"({"stamp": "도장/회사 도장.bmp", "supply": 1})");
+  WriteFileBytes(QStringLiteral("one.json"), "{" REQUIRED R"(, "stamp": "도장/회사 도장.bmp", "supply": 1})");
   const InvoiceFile file = ReadJsonInvoiceFile(QStringLiteral("one.json"));
   EXPECT_EQ(file.invoices.front().StampFile, AnsiString(QDir::current().filePath(QString::fromUtf8("도장/회사 도장.bmp")).toUtf8().constData()));
 }
