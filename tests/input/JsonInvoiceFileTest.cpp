@@ -108,7 +108,7 @@ TEST(JsonInvoiceFileTest, OfSeveralFaultsTheFirstByKindIsReported) {
        "x.json:2:24: not valid JSON: expected a key in quotes"},
       {"malformed JSON, then a byte that is not UTF-8", "{\"supply\": 1,, \"buyer\": {\"name\": \"\xB0\xA1\"}}",
        "x.json:1:35: the file is not UTF-8 text (byte 0xB0 here)"},
-      {"a key given twice, then a byte that is not UTF-8 after the end", QByteArray("{\"supply\": 1, \"supply\": 2}\0\xFF", 30),
+      {"a key given twice, then a byte that is not UTF-8 after the end", QByteArray("{\"supply\": 1, \"supply\": 2}\0\xFF", 28),
        "x.json:1:28: the file is not UTF-8 text (byte 0xFF here)"},
       {"a zero byte after the end", QByteArray("{\"supply\": 1}\0", 14), "x.json:1:14: not valid JSON: text after the end of the document"},
       {"a wrong type, then a key given twice", R"({"supply": "x", "tax": 1, "tax": 2})", "x.json:1:27: tax: the key is given twice in one object"},
