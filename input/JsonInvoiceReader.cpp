@@ -315,7 +315,7 @@ void InvoiceTextHandler::Add(const QJsonValue& value) {
 
 }  // namespace
 
-QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
+std::optional<QString> ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
                             const std::function<void(TaxPrint&&)>& take) {
   // A byte-order mark is no part of the text an editor shows, so places are counted after it.
   const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
@@ -361,7 +361,7 @@ QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const 
       Refuse(QString(), QStringLiteral("expected an invoice object { ... } or {\"invoices\": [ ... ]}, found a list"));
     }
     const QJsonObject top = handler.Top().toObject();
-    const QString stamp = CheckedStamp(top, folder);
+    const std::optional<QString> stamp = CheckedStamp(top, folder);
     if (!top.contains(QStringLiteral("invoices"))) {
       take(LoneInvoice(top));
     } else {
