@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "app/PrintCommand.h"
+#include "input/JsonInvoiceFile.h"
 #include "platform/Application.h"
 #include "platform/Codepage.h"
 #include "platform/Printer.h"
@@ -22,6 +23,23 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     PrintInvoiceFile(InvoiceFile);
   }
   AnnounceFirstPdfFile();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  TForm::showEvent(event);
+  if (shownBefore_) return;
+  shownBefore_ = true;
+  // Once the window is up, so that the message comes in front of it rather than instead of it.
+  if (!InvoiceFile.isEmpty()) QMetaObject::invokeMethod(this, &TForm1::CheckInvoiceFile, Qt::QueuedConnection);
+}
+
+// The user learns at once that the file will not print, not at the first click.
+void TForm1::CheckInvoiceFile() {
+  try {
+    ReadJsonInvoiceFile(InvoiceFile);
+  } catch (const Exception& refusal) {
+    Application->ShowException(refusal);
+  }
 }
 
 // Where a job went is never a secret: with no printer to take it, the user learns the first

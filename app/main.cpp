@@ -1,11 +1,44 @@
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 
 #include "app/CommandLine.h"
+#include "app/Display.h"
 #include "app/Program.h"
 #include "output/DestinationChoice.h"
 #include "platform/Application.h"
+
+namespace {
+
+// Qt's start-up looks into the user's runtime folder whatever the platform, and warns when
+// XDG_RUNTIME_DIR is not set (as for root). A command needs no such folder, and its output is
+// its own lines only, so while the application object is made Qt's notes (debug, info,
+// warning) are dropped; critical and fatal messages pass as ever, and later ones are untouched.
+// Handing the command a runtime folder of its own instead would mean making and removing one
+// on every run, left behind by a killed process.
+class QuietQtStartUp {
+ public:
+  QuietQtStartUp() { earlier_ = qInstallMessageHandler(Filter); }
+  ~QuietQtStartUp() { qInstallMessageHandler(earlier_); }
+  QuietQtStartUp(const QuietQtStartUp&) = delete;
+  QuietQtStartUp& operator=(const QuietQtStartUp&) = delete;
+
+ private:
+  static void Filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
+    if (earlier_ != nullptr) {
+      earlier_(type, context, message);
+    } else {
+      std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+    }
+  }
+
+  static inline QtMessageHandler earlier_ = nullptr;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QStringList arguments;
@@ -21,8 +54,14 @@ int main(int argc, char** argv) {
   SetDefaultDestinationChoice(OpenDefaultDestination);
 
   if (WantsWindow(arguments)) {
-    GuardedApplication application(argc, argv);
     const QString file = WindowFile(arguments);
+    // Qt would end the process with an abort and a hint about reinstalling.
+    const QString missing = MissingDisplay(QProcessEnvironment::systemEnvironment());
+    if (!missing.isEmpty()) {
+      std::fputs(NoDisplayMessage(missing, file).toUtf8().constData(), stderr);
+      return 1;
+    }
+    GuardedApplication application(argc, argv);
     if (file.isEmpty()) return RunProgram(StartUp);
     return RunProgram([&file] { StartUpWithFile(file); });
   }
@@ -31,7 +70,9 @@ int main(int argc, char** argv) {
   // gets no argument of ours to read as one of its own (such as -platform).
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
+  std::optional<QuietQtStartUp> quiet(std::in_place);
   GuardedApplication application(qtArgc, argv);
+  quiet.reset();
   try {
     return RunCommandLine(arguments, stdout, stderr);
   } catch (const std::exception& error) {

@@ -8,6 +8,8 @@
 #include "input/JsonInvoiceReader.h"
 #include "platform/Bitmap.h"
 #include "platform/Codepage.h"
+#include "platform/Exceptions.h"
+#include "platform/Picture.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -22,13 +24,18 @@ InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, cons
   if (bytes.size() > kMaxInvoiceFileBytes) RefuseTooLarge(name);
   InvoiceFile file;
   file.path = name;
-  file.stamp = ReadJsonInvoiceText(bytes, name, folder, [&file](TaxPrint&& invoice, const QString& place) {
+  const std::optional<QString> stamp = ReadJsonInvoiceText(bytes, name, folder, [&file](TaxPrint&& invoice, const QString& place) {
     for (InvoiceWarning& warning : InvoiceWarnings(invoice, place)) file.warnings.push_back(std::move(warning));
     file.invoices.push_back(std::move(invoice));
   });
-  if (!file.stamp.isEmpty()) {
+  file.stamp = stamp.value_or(QString());
+  file.stampByHand = !stamp.has_value();
+  if (file.stampByHand || !file.stamp.isEmpty()) {
     const AnsiString stampFile(QFile::encodeName(file.stamp).constData());
-    for (TaxPrint& invoice : file.invoices) invoice.StampFile = stampFile;
+    for (TaxPrint& invoice : file.invoices) {
+      invoice.StampFile = stampFile;
+      invoice.StampNamed = !file.stampByHand;
+    }
   }
   return file;
 }
@@ -45,12 +52,19 @@ InvoiceFile ReadJsonInvoiceFile(const QString& path) {
       Refuse(path, QStringLiteral("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
   }
   InvoiceFile file = ParseJsonInvoices(source.bytes, path, QFileInfo(path).absolutePath());
+  if (file.stampByHand) return file;
+  const QString place = file.stamp.isEmpty() ? QStringLiteral("the stamp Stamp.bmp in the current folder: ") : QStringLiteral("stamp: ");
   try {
-    TBitmap().LoadFromFile(file.invoices.front().StampFile);
+    if (file.stamp.isEmpty()) {
+      TBitmap().LoadFromFile(file.invoices.front().StampFile);
+    } else {
+      LoadPicture(file.invoices.front().StampFile);
+    }
+  } catch (const EFOpenError& fault) {
+    const QString reason = ToUnicode(fault.Reason());
+    Refuse(path, place + ToUnicode(fault.Message()) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
   } catch (const Exception& fault) {
-    Refuse(path, (file.stamp.isEmpty() ? QStringLiteral("the stamp Stamp.bmp in the current folder: ")
-                                       : QStringLiteral("stamp: ")) +
-                     ToUnicode(fault.Message()));
+    Refuse(path, place + ToUnicode(fault.Message()));
   }
   return file;
 }

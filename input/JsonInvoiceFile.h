@@ -12,6 +12,7 @@
 struct InvoiceFile {
   QString path;                  // the file as the user named it
   QString stamp;                 // absolute path of the stamp the file names; empty: Stamp.bmp here
+  bool stampByHand = false;      // "stamp": null: no picture, the owner stamps each copy by hand
   std::vector<TaxPrint> invoices;
   std::vector<InvoiceWarning> warnings;  // of every invoice, in the file's order; they refuse nothing
 };
@@ -21,8 +22,11 @@ struct InvoiceFile {
 // name and names the place: "FILE:LINE:COLUMN: ..." (1-based, columns in characters) where
 // the text itself is at fault (not UTF-8, malformed JSON, a key given twice), and
 // "FILE: invoices[2].buyer.name: ..." (a key path, indices from 0) for the rest. The stamp is
-// checked too: it must load as a bitmap, as printing will load it. What looks wrong but may
-// be right is not refused: each invoice's warnings are gathered as it is read.
+// checked too: it must load as printing will load it (Stamp.bmp as a bitmap, a named one as a
+// bitmap or a PNG image); one that cannot be opened is refused with the system's reason after
+// the toolkit's message ("Cannot open file NAME: No such file or directory").
+// What looks wrong but may be right is not refused: each invoice's warnings are gathered as
+// it is read.
 InvoiceFile ReadJsonInvoiceFile(const QString& path);
 
 // The same checks on bytes already in memory, without the stamp's file: `name` stands for the

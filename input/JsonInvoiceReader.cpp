@@ -356,8 +356,8 @@ void InvoiceTextHandler::Add(const QJsonValue& value) {
 
 }  // namespace
 
-QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
-                            const std::function<void(TaxPrint&&, const QString& place)>& take) {
+std::optional<QString> ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
+                                           const std::function<void(TaxPrint&&, const QString& place)>& take) {
   // A byte-order mark is no part of the text an editor shows, so places are counted after it.
   const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const QByteArray text = QByteArray::fromRawData(bytes.constData() + bom, bytes.size() - bom);
@@ -401,7 +401,7 @@ QString ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const 
       Refuse(QString(), QStringLiteral("expected an invoice object { ... } or {\"invoices\": [ ... ]}, found a list"));
     }
     const QJsonObject top = handler.Top().toObject();
-    const QString stamp = CheckedStamp(top, folder);
+    const std::optional<QString> stamp = CheckedStamp(top, folder);
     if (!top.contains(QStringLiteral("invoices"))) {
       take(LoneInvoice(top), QString());
     } else {

@@ -212,11 +212,14 @@ TaxPrint ListedInvoice(const QJsonValue& invoice, const QString& place) {
   return ReadInvoice(ObjectAt(invoice, place), place, Keys(kInvoiceKeys));
 }
 
-QString CheckedStamp(const QJsonObject& top, const QString& folder) {
+std::optional<QString> CheckedStamp(const QJsonObject& top, const QString& folder) {
   const QJsonValue stamp = top.value(QStringLiteral("stamp"));
   if (stamp.isUndefined()) return QString();
+  if (stamp.isNull()) return std::nullopt;
   if (!stamp.isString()) WrongType(QStringLiteral("stamp"), QStringLiteral("a file name in quotes"), stamp);
-  if (stamp.toString().isEmpty()) Refuse(QStringLiteral("stamp"), QStringLiteral("name a bitmap file, or leave the key out"));
+  if (stamp.toString().isEmpty()) {
+    Refuse(QStringLiteral("stamp"), QStringLiteral("name a bitmap or PNG file, write null for no picture, or leave the key out"));
+  }
   return QDir::cleanPath(QDir(folder).absoluteFilePath(stamp.toString()));
 }
 

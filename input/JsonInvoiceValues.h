@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <optional>
 
 #include "invoice/TaxPrint.h"
 
@@ -17,8 +18,9 @@
 // One invoice of the file's list; `place` is its key path, such as "invoices[2]".
 TaxPrint ListedInvoice(const QJsonValue& invoice, const QString& place);
 
-// The stamp the file's top object names, as an absolute path from `folder`; empty: none named.
-QString CheckedStamp(const QJsonObject& top, const QString& folder);
+// The stamp the file's top object names, as an absolute path from `folder`; empty: none named
+// (Stamp.bmp in the current folder); nullopt: `null`, no picture (the owner stamps by hand).
+std::optional<QString> CheckedStamp(const QJsonObject& top, const QString& folder);
 
 // The file's top object as its one invoice, beside which a stamp may stand.
 TaxPrint LoneInvoice(const QJsonObject& top);

@@ -50,9 +50,12 @@ class TaxPrint {
   AnsiString ItemSupply[kItemRows];
   AnsiString ItemTax[kItemRows];
   AnsiString ItemNote[kItemRows];
-  // The seal's bitmap file, read anew for every copy: Stamp.bmp in the current folder, unless
-  // an invoice file names another (then its path as the file system spells it).
+  // The seal's picture file, read anew for every copy: the bitmap Stamp.bmp in the current
+  // folder, unless an invoice file names another (then its path as the file system spells it,
+  // and StampNamed is set: a bitmap or a PNG image, read by LoadPicture). Empty: no picture at
+  // all, for an owner who stamps by hand; the seal's circle and mark print all the same.
   AnsiString StampFile = "Stamp.bmp";
+  bool StampNamed = false;
 
   // The job, on the process-wide printer.
   void BeginPrint();  // EPrinter "Printing in progress" when a job is open; page 1 opens

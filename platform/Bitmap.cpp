@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/Codepage.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kFileHeaderSize = 14;
-constexpr int kMaxSide = 32768;
+constexpr int kMaxSide = TBitmap::kMaxSide;
 
 enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
 
@@ -173,24 +174,24 @@ void CheckPixelData(const Bytes& in, const Header& h) {
 
 // The name holds the file system's bytes, not code page 949 text: it is decoded as a path and
 // only the message is converted.
-[[noreturn]] void CannotOpen(const AnsiString& fileName) {
+[[noreturn]] void CannotOpen(const AnsiString& fileName, const QString& reason) {
   const QString name = QFile::decodeName(QByteArray::fromStdString(fileName.Bytes()));
-  throw EFOpenError(FromUnicode(QStringLiteral("Cannot open file ") + name));
+  throw EFOpenError(FromUnicode(QStringLiteral("Cannot open file ") + name), FromUnicode(reason));
 }
 
-QByteArray ReadWholeFile(const AnsiString& fileName) {
+}  // namespace
+
+QByteArray ReadImageFile(const AnsiString& fileName) {
   RegularFile file = ReadRegularFile(fileName.c_str(), TBitmap::kMaxImageBytes);
   switch (file.fault) {
     case RegularFile::Fault::None: break;
-    case RegularFile::Fault::CannotOpen:
-    case RegularFile::Fault::NotRegular: CannotOpen(fileName);
+    case RegularFile::Fault::CannotOpen: CannotOpen(fileName, QString::fromLocal8Bit(std::strerror(file.error)));
+    case RegularFile::Fault::NotRegular: CannotOpen(fileName, QStringLiteral("it is not a regular file"));
     case RegularFile::Fault::TooLarge: NotValid();
     case RegularFile::Fault::CannotRead: ReadError();
   }
   return std::move(file.bytes);
 }
-
-}  // namespace
 
 QImage DecodeBitmap(const QByteArray& fileBytes) {
   const Bytes in(fileBytes);
@@ -209,7 +210,7 @@ QImage DecodeBitmap(const QByteArray& fileBytes) {
 }
 
 void TBitmap::LoadFromFile(const AnsiString& fileName) {
-  const QByteArray bytes = ReadWholeFile(fileName);
+  const QByteArray bytes = ReadImageFile(fileName);
   // The same bytes as at the previous load give the very image decoded then: a PDF stores an
   // image once per cache key, so every copy of an unchanged stamp shares one image object.
   // Kept for the life of the process, like the fonts; used on the window thread only.

@@ -5,7 +5,8 @@
 #include "platform/AnsiString.h"
 
 // An image read from a BMP file. LoadFromFile replaces the image or throws one of:
-//   EFOpenError("Cannot open file NAME")   the file cannot be opened (NAME as given);
+//   EFOpenError("Cannot open file NAME")   the file cannot be opened (NAME as given; its
+//       Reason() says why: what the system said, or that it is not a regular file);
 //   EInvalidGraphic("Bitmap image is not valid")   the header is not a bitmap's, its sizes are
 //       out of bounds, or the pixel data does not decode;
 //   EReadError("Stream read error")   the file ends before its pixel data (for run-length
@@ -17,6 +18,7 @@
 class TBitmap {
  public:
   static constexpr long long kMaxImageBytes = 64LL * 1024 * 1024;
+  static constexpr int kMaxSide = 32768;  // pixels, in either direction
 
   void LoadFromFile(const AnsiString& fileName);
 
@@ -28,6 +30,12 @@ class TBitmap {
  private:
   QImage image_;
 };
+
+// The bytes of an image file as LoadFromFile reads them: a regular file of at most
+// kMaxImageBytes, opened without blocking. Throws LoadFromFile's EFOpenError for a file that
+// cannot be opened or is no regular file, EInvalidGraphic("Bitmap image is not valid") for
+// one that is too large, EReadError("Stream read error") for one that cannot be read.
+QByteArray ReadImageFile(const AnsiString& fileName);
 
 // Decodes BMP file bytes already in memory, with the checks and errors of LoadFromFile.
 QImage DecodeBitmap(const QByteArray& fileBytes);

@@ -58,12 +58,14 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
   page_.ops.push_back(std::move(op));
 }
 
-void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
+void TCanvas::Draw(int x, int y, const TBitmap& bitmap) { Draw(x, y, bitmap.Image()); }
+
+void TCanvas::Draw(int x, int y, const QImage& image) {
   RequirePageOpen();
-  if (bitmap.Empty()) return;
+  if (image.isNull()) return;
   DeviceOp op = Stamp(DeviceOp::Kind::Image);
   op.from = QPoint(x, y);
-  op.image = bitmap.Image();
+  op.image = image;
   page_.ops.push_back(std::move(op));
 }
 

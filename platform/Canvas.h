@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <memory>
 
@@ -36,6 +37,8 @@ class TCanvas {
   // The bitmap's top-left corner at (x, y), one image pixel to one device pixel; an empty
   // bitmap draws nothing.
   void Draw(int x, int y, const TBitmap& bitmap);
+  // The same for an image already decoded (a seal read by LoadPicture); a null image draws nothing.
+  void Draw(int x, int y, const QImage& image);
 
   QPoint PenPos() const { return penPos_; }
 

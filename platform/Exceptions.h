@@ -28,9 +28,17 @@ class ERangeError : public Exception {
   using Exception::Exception;
 };
 
-// A file that cannot be opened: "Cannot open file NAME".
+// A file that cannot be opened: "Cannot open file NAME". Reason() holds what the system said
+// (such as "No such file or directory"), kept apart so that the message stays the toolkit's own
+// words; a caller that explains more may append it.
 class EFOpenError : public Exception {
-  using Exception::Exception;
+ public:
+  explicit EFOpenError(AnsiString message, AnsiString reason = AnsiString())
+      : Exception(std::move(message)), reason_(std::move(reason)) {}
+  const AnsiString& Reason() const { return reason_; }
+
+ private:
+  AnsiString reason_;
 };
 
 // A file whose header is not that of a bitmap.

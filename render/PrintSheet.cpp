@@ -6,6 +6,7 @@
 #include "invoice/FormUnits.h"
 #include "invoice/TaxPrint.h"
 #include "platform/Bitmap.h"
+#include "platform/Picture.h"
 #include "platform/Printer.h"
 #include "render/FrameRules.h"
 
@@ -38,10 +39,17 @@ void TaxPrint::PrintSheet() {
 }
 
 void TaxPrint::DrawStamp(int originX, int originY) {
+  if (StampFile.IsEmpty()) return;  // the owner stamps each copy by hand
+  const int x = ToDevice(originX + kStampX);
+  const int y = ToDevice(originY + kStampY);
+  if (StampNamed) {
+    Printer->Canvas()->Draw(x, y, LoadPicture(StampFile));
+    return;
+  }
   // Read anew for every copy and released on every path.
   const auto stamp = std::make_unique<TBitmap>();
   stamp->LoadFromFile(StampFile);
-  Printer->Canvas()->Draw(ToDevice(originX + kStampX), ToDevice(originY + kStampY), *stamp);
+  Printer->Canvas()->Draw(x, y, *stamp);
 }
 
 void TaxPrint::DrawFrame(int originX, int originY) {

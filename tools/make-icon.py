@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's icon, a 32 x 32 picture in 16 colours: a white invoice with navy rules
 and a red seal. Writes MAINICON.ico (4 bits per pixel, with its transparency mask) and the same
-picture as taxprint.png for the desktop entry. Usage: make-icon.py OUTPUT_FOLDER"""
+picture as taxprint.png for the desktop entry, and the same design at 48, 64, 128 and 256 pixels
+as taxprint-48.png and so on. Usage: make-icon.py OUTPUT_FOLDER"""
 import struct
 import sys
 import zlib
@@ -14,40 +15,41 @@ PALETTE = [
 ]
 CLEAR, NAVY, GREY, SILVER, RED, WHITE = None, 4, 8, 7, 9, 15
 SIZE = 32
+# The desktop's icon theme gets these too, drawn from the same design rather than scaled.
+LARGER_SIZES = (48, 64, 128, 256)
 
 
-def draw():
-    px = [[CLEAR] * SIZE for _ in range(SIZE)]
-    # The sheet with a shadow.
-    for y in range(3, 31):
-        for x in range(5, 28):
-            px[y][x] = GREY
-    for y in range(2, 30):
-        for x in range(4, 27):
-            px[y][x] = WHITE
-    for x in range(4, 27):
-        px[2][x] = px[29][x] = NAVY
-    for y in range(2, 30):
-        px[y][4] = px[y][26] = NAVY
-    # The title bar and the rules of the form.
-    for x in range(7, 17):
-        px[5][x] = px[6][x] = NAVY
-    for y in (10, 14, 18, 22, 26):
-        for x in range(6, 25):
-            px[y][x] = NAVY if y in (10, 26) else SILVER
-    for y in range(10, 27):
-        px[y][11] = SILVER
-    # The seal: a red ring at the lower right.
-    cx, cy, r = 21.5, 21.5, 5.6
-    for y in range(SIZE):
-        for x in range(SIZE):
-            d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
-            if r - 1.6 <= d <= r:
-                px[y][x] = RED
-            elif d < r - 1.6:
-                px[y][x] = WHITE
-    px[21][21] = px[22][22] = px[21][22] = px[22][21] = RED
-    return px
+def draw(size=SIZE):
+    """The picture at size x size pixels: each pixel takes the colour the 32-pixel design has at
+    its centre, the ring measured exactly, so that 32 gives the original pixel for pixel."""
+    def cell(x, y):
+        u, v = (x + 0.5) * SIZE / size - 0.5, (y + 0.5) * SIZE / size - 0.5
+        i, j = int(u + 0.5), int(v + 0.5)  # the design's pixel under the centre
+        colour = CLEAR
+        if 3 <= j < 31 and 5 <= i < 28:
+            colour = GREY  # the sheet's shadow
+        if 2 <= j < 30 and 4 <= i < 27:
+            colour = WHITE
+            if j in (2, 29) or i in (4, 26):
+                colour = NAVY
+        # The title bar and the rules of the form.
+        if j in (5, 6) and 7 <= i < 17:
+            colour = NAVY
+        if j in (10, 14, 18, 22, 26) and 6 <= i < 25:
+            colour = NAVY if j in (10, 26) else SILVER
+        if 10 <= j < 27 and i == 11:
+            colour = SILVER
+        # The seal: a red ring at the lower right, with a dot in its middle.
+        cx, cy, r = 21.5, 21.5, 5.6
+        d = ((u - cx) ** 2 + (v - cy) ** 2) ** 0.5
+        if r - 1.6 <= d <= r:
+            colour = RED
+        elif d < r - 1.6:
+            colour = WHITE
+        if 21 <= i <= 22 and 21 <= j <= 22:
+            colour = RED
+        return colour
+    return [[cell(x, y) for x in range(size)] for y in range(size)]
 
 
 def ico(px):
@@ -74,15 +76,16 @@ def ico(px):
 
 
 def png(px):
+    size = len(px)
     raw = b""
-    for y in range(SIZE):
+    for y in range(size):
         raw += b"\0" + b"".join(
             struct.pack("BBBB", *(PALETTE[c] + (255,))) if c is not None else b"\0\0\0\0" for c in px[y])
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
 
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
@@ -93,6 +96,9 @@ def main():
         f.write(ico(px))
     with open(f"{folder}/taxprint.png", "wb") as f:
         f.write(png(px))
+    for size in LARGER_SIZES:
+        with open(f"{folder}/taxprint-{size}.png", "wb") as f:
+            f.write(png(draw(size)))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include "app/PrintCommand.h"
@@ -262,6 +263,10 @@ class WindowWithFileTest : public WindowTest {
 };
 
 TEST_F(WindowWithFileTest, AClickPrintsTheFileAsItIsNow) {
+  // The file is not there yet when the window opens, which says so at once; a click reads it anew.
+  QCoreApplication::processEvents();
+  ASSERT_EQ(shown_, std::vector<std::string>{"mine.json: cannot open the file: No such file or directory"});
+  shown_.clear();
   WriteFileBytes(QStringLiteral("mine.json"), "{\"invoices\": [" + Invoice(R"("supply": 1000)", "첫째") + "]}");
   Click();
   ASSERT_EQ(jobs_->size(), 1u);

@@ -84,9 +84,11 @@ TEST(JsonInvoiceFileTest, EachFaultRefusesTheFileAndNamesItsPlace) {
       {"an empty invoice list", R"({"invoices": []})", "bad.json: invoices: the list holds no invoice"},
       {"a list at the top", R"([{"supply": 1}])", "bad.json: expected an invoice object"},
       {"a stamp that is not there", R"({"stamp": "seal.bmp", "invoices": [)" + Minimal(1) + "]}",
-       "bad.json: stamp: Cannot open file " + QDir::current().filePath(QStringLiteral("seal.bmp")).toStdString()},
+       "bad.json: stamp: Cannot open file " + QDir::current().filePath(QStringLiteral("seal.bmp")).toStdString() +
+           ": No such file or directory"},
       {"a stamp with a Korean name that is not there", "{" REQUIRED R"(, "stamp": "도장.bmp", "supply": 1})",
-       "bad.json: stamp: Cannot open file " + QDir::current().filePath(QString::fromUtf8("도장.bmp")).toStdString()},
+       "bad.json: stamp: Cannot open file " + QDir::current().filePath(QString::fromUtf8("도장.bmp")).toStdString() +
+           ": No such file or directory"},
   };
   for (const Case& c : cases) {
     const std::string message = Refusal(c.file);
@@ -329,7 +331,7 @@ TEST(JsonInvoiceFileTest, TheFileItselfAndItsStampAreChecked) {
   WriteFileBytes(QStringLiteral("seal.bmp"), QByteArray(100, 'x'));
   EXPECT_EQ(Refusal(R"({"stamp": "seal.bmp", "invoices": [)" + Minimal(1) + "]}"), "bad.json: stamp: Bitmap image is not valid");
   QFile::remove(QStringLiteral("Stamp.bmp"));
-  EXPECT_EQ(Refusal(Minimal(1)), "bad.json: the stamp Stamp.bmp in the current folder: Cannot open file Stamp.bmp");
+  EXPECT_EQ(Refusal(Minimal(1)), "bad.json: the stamp Stamp.bmp in the current folder: Cannot open file Stamp.bmp: No such file or directory");
 }
 
 TEST(JsonInvoiceFileTest, AnInvoiceFillsEveryFieldOfItsRecord) {

@@ -1,0 +1,50 @@
+#include "platform/Picture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <utility>
+
+#include "platform/Bitmap.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+const QByteArray kPngSignature("\x89PNG\r\n\x1A\n", 8);
+
+[[noreturn]] void NotValid() { throw EInvalidGraphic("PNG image is not valid"); }
+
+QImage DecodePng(const QByteArray& fileBytes) {
+  QBuffer buffer;
+  buffer.setData(fileBytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "png");
+  // The header's size is judged before a pixel is decoded.
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty() || size.width() > TBitmap::kMaxSide || size.height() > TBitmap::kMaxSide ||
+      4LL * size.width() * size.height() > TBitmap::kMaxImageBytes) {
+    NotValid();
+  }
+  reader.setAllocationLimit(static_cast<int>(TBitmap::kMaxImageBytes / (1024 * 1024)));
+  QImage image;
+  if (!reader.read(&image) || image.isNull() || image.size() != size) NotValid();
+  if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
+  // A seal cut out of its background lies on the paper as a printed one would.
+  QImage onPaper(image.size(), QImage::Format_RGB32);
+  onPaper.fill(Qt::white);
+  QPainter painter(&onPaper);
+  painter.drawImage(0, 0, image);
+  return onPaper;
+}
+
+}  // namespace
+
+QImage LoadPicture(const AnsiString& fileName) {
+  const QByteArray bytes = ReadImageFile(fileName);
+  // As TBitmap does: every copy of an unchanged seal shares one image, which a PDF stores once.
+  static auto* const last = new std::pair<QByteArray, QImage>();
+  if (last->second.isNull() || last->first != bytes) {
+    *last = {bytes, bytes.startsWith(kPngSignature) ? DecodePng(bytes) : DecodeBitmap(bytes)};
+  }
+  return last->second;
+}
