@@ -44,9 +44,10 @@ const char kUsage[] =
     "                     file is never replaced)\n"
     "  --check FILE...    check the files and print nothing\n"
     "\n"
-    "FILE is a UTF-8 JSON invoice file (see examples/sample.json). Every file is checked before\n"
-    "anything is printed. Exit status: 0 all printed, 1 refused (nothing printed), 2 printing\n"
-    "failed.\n";
+    "FILE is a UTF-8 JSON invoice file (see examples/sample.json, installed in\n"
+    "share/doc/taxprint/examples). Every file is checked before anything is printed; what does\n"
+    "not add up is warned about. Exit status: 0 all printed, 1 refused (nothing printed), 2\n"
+    "printing failed.\n";
 
 struct Command {
   enum class Kind { Help, Version, Print, Check } kind = Kind::Help;

@@ -267,6 +267,7 @@ TEST_F(CommandLineTest, UsageHelpAndVersion) {
   };
   const Case cases[] = {
       {{QStringLiteral("--help")}, 0, "taxprint --print FILE --pdf OUT.pdf", ""},
+      {{QStringLiteral("--help")}, 0, "installed in\nshare/doc/taxprint/examples", ""},
       {{QStringLiteral("--version")}, 0, "taxprint 1.0", ""},
       {{QStringLiteral("--bogus")}, 1, "", "unknown option --bogus"},
       {{QStringLiteral("--print")}, 1, "", "--print needs at least one FILE"},
