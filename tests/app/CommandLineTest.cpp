@@ -9,16 +9,11 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
 
 // The built program in a scratch folder, with no display at all and Qt asked for X11, and CUPS
 // pointed at a socket that cannot exist (or at a private print server): nothing can reach a
@@ -27,7 +22,6 @@ class CommandLineTest : public testing::Test {
  protected:
   Outcome Taxprint(const QStringList& arguments, const QString& cupsServer = QStringLiteral("/nonexistent/taxprint-no-server.sock"),
                    const QString& program = QStringLiteral(TAXPRINT_BINARY)) {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -36,15 +30,7 @@ class CommandLineTest : public testing::Test {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());  // or Qt warns on stderr
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(scratch_.Path());
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    Outcome run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    return RunChild(program, arguments, environment, scratch_.Path());
   }
 
   static QString Example(const char* name) { return SourcePath(QStringLiteral("examples/") + QLatin1String(name)); }

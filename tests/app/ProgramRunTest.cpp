@@ -6,15 +6,10 @@
 #include <vector>
 
 #include "app/Display.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
 
 // The built program in a scratch folder without the sample stamp, as a desk without a screen
 // has it: no display, no platform chosen for Qt, no runtime folder (as for root), and a print
@@ -28,16 +23,7 @@ class ProgramRunTest : public testing::Test {
     }
     environment.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/taxprint-no-server.sock"));
     for (const auto& [name, value] : set) environment.insert(name, value);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(scratch_.Path());
-    process.start(QStringLiteral(TAXPRINT_BINARY), arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    Outcome run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    return RunChild(QStringLiteral(TAXPRINT_BINARY), arguments, environment, scratch_.Path());
   }
 
   ScratchDirectory scratch_{ScratchDirectory::Stamp::None};
