@@ -39,44 +39,17 @@ constexpr int kReceivedStrikeY[] = {1035, 1045};
 constexpr int kClaimedStrikeY[] = {1075, 1085};
 
 // Item rows: the first at y 730, 75 apart; the x of each field.
-constexpr int kFirstItemY = 730;
 constexpr int kItemPitch = 75;
 constexpr int kItemMonthX = 10;
 constexpr int kItemDayX = 55;
 constexpr int kItemNameX = 110;
 constexpr int kItemSpecX = 460;
 constexpr int kItemQtyX = 590;
-constexpr int kItemUnitPriceX = 770;
 constexpr int kItemSupplyX = 910;
 constexpr int kItemTaxX = 1210;
 constexpr int kItemNoteX = 1410;
-constexpr int kItemSize = 10;
 
 }  // namespace
-
-bool FitsDigitColumns(std::int32_t value, int columns) { return DecimalText(value).Length() <= columns; }
-
-std::int64_t LowestInDigitColumns(int columns) {
-  std::int64_t magnitude = 0;
-  for (int digit = 1; digit < columns; ++digit) magnitude = magnitude * 10 + 9;
-  return -magnitude;
-}
-
-AnsiString PrintedUnitPrice(const AnsiString& price) {
-  if (price.IsEmpty()) return AnsiString();
-  AnsiString text = AnsiString::Format("%0.2f", TextToFloat(price));
-  const std::string& bytes = text.Bytes();
-  if (text.Length() > UnitPriceColumnCharacters() && bytes.ends_with(".00")) {
-    text = AnsiString(bytes.substr(0, bytes.size() - 3));
-  }
-  return text;
-}
-
-int UnitPriceColumnCharacters() {
-  // Every row's price has the same rule to its right.
-  static const int characters = CharactersWithin(RoomBeforeNextRule(kItemUnitPriceX, kFirstItemY, kItemSize), kItemSize);
-  return characters;
-}
 
 void TaxPrint::DrawAmountsAndItems(int originX, int originY) {
   TFont& font = Printer->Canvas()->Font;

@@ -5,7 +5,15 @@
 #include "platform/AnsiString.h"
 
 // What the amounts and item rows of a copy print for a record's data, so that a reader can
-// refuse data the form would print as something else before a job starts.
+// refuse data the form would print as something else before a job starts. Defined in
+// PrintedAmounts.cpp, which holds no Korean text, so that the reader (and its fuzzer, built
+// by a compiler without code page 949) can use it without the drawing steps.
+
+// Where the item rows' texts stand, in form units: the first row's top, the unit price's x,
+// and their size in points.
+inline constexpr int kFirstItemY = 730;
+inline constexpr int kItemUnitPriceX = 770;
+inline constexpr int kItemSize = 10;
 
 // The digit columns of the amount band: one character a column, a minus sign included.
 inline constexpr int kSupplyDigitColumns = 11;
