@@ -211,10 +211,6 @@ QImage DecodeBitmap(const QByteArray& fileBytes) {
 
 void TBitmap::LoadFromFile(const AnsiString& fileName) {
   const QByteArray bytes = ReadImageFile(fileName);
-  // The same bytes as at the previous load give the very image decoded then: a PDF stores an
-  // image once per cache key, so every copy of an unchanged stamp shares one image object.
-  // Kept for the life of the process, like the fonts; used on the window thread only.
-  static auto* const last = new std::pair<QByteArray, QImage>();
-  if (last->second.isNull() || last->first != bytes) *last = {bytes, DecodeBitmap(bytes)};
-  image_ = last->second;
+  static auto* const last = new LastDecodedImage();
+  image_ = last->Of(bytes, DecodeBitmap);
 }

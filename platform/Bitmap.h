@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 
 #include "platform/AnsiString.h"
@@ -39,3 +40,21 @@ QByteArray ReadImageFile(const AnsiString& fileName);
 
 // Decodes BMP file bytes already in memory, with the checks and errors of LoadFromFile.
 QImage DecodeBitmap(const QByteArray& fileBytes);
+
+// The image of the last bytes decoded through it. A PDF stores an image once per cache key, so
+// handing back the very image decoded before lets every copy of an unchanged stamp share one
+// image object. Kept for the life of the process; used on the window thread only.
+class LastDecodedImage {
+ public:
+  QImage Of(const QByteArray& bytes, QImage (*decode)(const QByteArray&)) {
+    if (image_.isNull() || bytes_ != bytes) {
+      image_ = decode(bytes);
+      bytes_ = bytes;
+    }
+    return image_;
+  }
+
+ private:
+  QByteArray bytes_;
+  QImage image_;
+};

@@ -41,10 +41,9 @@ QImage DecodePng(const QByteArray& fileBytes) {
 
 QImage LoadPicture(const AnsiString& fileName) {
   const QByteArray bytes = ReadImageFile(fileName);
-  // As TBitmap does: every copy of an unchanged seal shares one image, which a PDF stores once.
-  static auto* const last = new std::pair<QByteArray, QImage>();
-  if (last->second.isNull() || last->first != bytes) {
-    *last = {bytes, bytes.startsWith(kPngSignature) ? DecodePng(bytes) : DecodeBitmap(bytes)};
-  }
-  return last->second;
+  // Apart from TBitmap's, so that a PNG seal never answers for Stamp.bmp's bytes.
+  static auto* const last = new LastDecodedImage();
+  return last->Of(bytes, [](const QByteArray& picture) {
+    return picture.startsWith(kPngSignature) ? DecodePng(picture) : DecodeBitmap(picture);
+  });
 }
