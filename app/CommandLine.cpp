@@ -189,6 +189,13 @@ QStringList WarningLines(const QString& prefix, const InvoiceFile& file) {
   return lines;
 }
 
+// The texts of a file fitted into their boxes, one line each: "FILE: note: PLACE: HOW".
+QStringList NoteLines(const InvoiceFile& file) {
+  QStringList lines;
+  for (const InvoiceWarning& note : file.notes) lines << QStringLiteral("%1: note: %2").arg(file.path, WarningText(note));
+  return lines;
+}
+
 // Reads and checks every file; each refusal is reported. Gives the files when all are fine.
 bool CheckAll(const QStringList& paths, std::vector<InvoiceFile>& files, std::FILE* err) {
   bool allFine = true;
@@ -283,6 +290,7 @@ int Check(const Command& command, Output& out, std::FILE* err) {
   const bool fine = CheckAll(command.files, files, err);
   for (const InvoiceFile& file : files) {
     for (const QString& line : WarningLines(QString(), file)) out.Line(line);
+    for (const QString& line : NoteLines(file)) out.Line(line);
     const QString count = QStringLiteral("%1: %2 invoice(s), ").arg(file.path).arg(file.invoices.size());
     out.Line(file.warnings.empty() ? count + QStringLiteral("fine") : count + QStringLiteral("%1 warning(s)").arg(file.warnings.size()));
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Codepage.h"
+#include "input/TextFits.h"
 #include "render/AmountsAndItems.h"
 
 namespace {
@@ -151,16 +152,8 @@ void CheckPrintedFit(const TaxPrint& record, const QString& place) {
                .arg(box.columns)
                .arg(LowestInDigitColumns(box.columns)));
   }
-  if (record.ShowUnitPrice != 1) return;
-  for (int row = 0; row < TaxPrint::kItemRows; ++row) {
-    const AnsiString printed = PrintedUnitPrice(record.ItemUnitPrice[row]);
-    if (printed.Length() <= UnitPriceColumnCharacters()) continue;
-    Refuse(at(QStringLiteral("items[%1].unit_price").arg(row)),
-           QStringLiteral("%1 prints as %2, %3 characters, but the unit-price column holds %4")
-               .arg(Quoted(QString::fromStdString(record.ItemUnitPrice[row].Bytes())),
-                    QString::fromStdString(printed.Bytes()))
-               .arg(printed.Length())
-               .arg(UnitPriceColumnCharacters()));
+  for (const TextFitFinding& finding : TextFitFindings(record, place)) {
+    if (!finding.fit) Refuse(finding.place, CannotFitText(finding));
   }
 }
 

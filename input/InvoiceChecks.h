@@ -48,10 +48,9 @@ void CheckItemCount(const QString& place, int count, int rows);
 std::int32_t CheckedTotal(const QString& place, std::int32_t supply, std::int32_t tax, std::int64_t total);
 
 // Refuses a record whose data the form would print as something else: a supply value or tax
-// whose sign and digits take more digit columns than its box has, or, where unit prices are
-// shown, a unit price wider than its column. `place` is the invoice's key path ("invoices[2]";
-// empty for a file's lone invoice). Fitting texts into their boxes would narrow such a price
-// instead; until then it is refused.
+// whose sign and digits take more digit columns than its box has, or a text that cannot be
+// fitted into its box even condensed and set at half size (TextFits.h). `place` is the
+// invoice's key path ("invoices[2]"; empty for a file's lone invoice).
 void CheckPrintedFit(const TaxPrint& record, const QString& place);
 
 // A key as a key path shows it: a name of ASCII letters, digits and '_' (not starting with a

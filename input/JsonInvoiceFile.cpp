@@ -6,6 +6,7 @@
 
 #include "input/InvoiceChecks.h"
 #include "input/JsonInvoiceReader.h"
+#include "input/TextFits.h"
 #include "platform/Bitmap.h"
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
@@ -26,6 +27,7 @@ InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, cons
   file.path = name;
   const std::optional<QString> stamp = ReadJsonInvoiceText(bytes, name, folder, [&file](TaxPrint&& invoice, const QString& place) {
     for (InvoiceWarning& warning : InvoiceWarnings(invoice, place)) file.warnings.push_back(std::move(warning));
+    for (InvoiceWarning& note : FittedTextNotes(invoice, place)) file.notes.push_back(std::move(note));
     file.invoices.push_back(std::move(invoice));
   });
   file.stamp = stamp.value_or(QString());

@@ -15,6 +15,7 @@ struct InvoiceFile {
   bool stampByHand = false;      // "stamp": null: no picture, the owner stamps each copy by hand
   std::vector<TaxPrint> invoices;
   std::vector<InvoiceWarning> warnings;  // of every invoice, in the file's order; they refuse nothing
+  std::vector<InvoiceWarning> notes;     // texts fitted into their boxes, in the file's order
 };
 
 // Reads a UTF-8 JSON invoice file: one invoice object, or {"stamp": ..., "invoices": [...]}.

@@ -149,6 +149,7 @@ void ReadItem(const QJsonObject& item, const QString& place, int row, bool tenth
 TaxPrint ReadInvoice(const QJsonObject& invoice, const QString& place, const QStringList& known) {
   CheckKeys(invoice, place, known);
   TaxPrint record;
+  record.FitTexts = true;
   record.SerialNo = CheckedSerial(Child(place, QStringLiteral("serial")), StringAt(invoice, QStringLiteral("serial"), place));
   record.IssueDate = CheckedDate(Child(place, QStringLiteral("date")), StringAt(invoice, QStringLiteral("date"), place));
   ReadParty(invoice, QStringLiteral("supplier"), place, true, record);

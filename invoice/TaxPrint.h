@@ -56,6 +56,11 @@ class TaxPrint {
   // all, for an owner who stamps by hand; the seal's circle and mark print all the same.
   AnsiString StampFile = "Stamp.bmp";
   bool StampNamed = false;
+  // Set for invoices read from files: a data text wider than its box is condensed, and set
+  // smaller where that is not enough, to fit it (render/TextFitting.h); every such record must
+  // have texts that can be fitted. Left unset, every text prints as it stands, as the built-in
+  // sample always has.
+  bool FitTexts = false;
 
   // The job, on the process-wide printer.
   void BeginPrint();  // EPrinter "Printing in progress" when a job is open; page 1 opens
@@ -77,7 +82,8 @@ class TaxPrint {
   // At most `count` bytes of `text` from the 0-based `offset`; empty past the end.
   AnsiString SubText(const AnsiString& text, int offset, int count) const;
   // The number in `text` with commas between groups of three digits and the leading group
-  // padded with spaces to three characters; negative values and values below 1000 ungrouped.
+  // padded with spaces to three characters below a billion; negative values and values below
+  // 1000 ungrouped.
   AnsiString GroupThousands(const AnsiString& text) const;
 
   // One sheet, two copies of the form, on the open page (render/PrintSheet.cpp). The supply

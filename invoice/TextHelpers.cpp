@@ -96,5 +96,7 @@ AnsiString TaxPrint::GroupThousands(const AnsiString& text) const {
   const long v = TextToInteger(text);
   if (v < 1000) return AnsiString::Format("%ld", v);
   if (v < 1000000) return AnsiString::Format("%3ld,%03ld", v / 1000, v % 1000);
-  return AnsiString::Format("%3ld,%03ld,%03ld", v / 1000000, (v / 1000) % 1000, v % 1000);
+  if (v < 1000000000) return AnsiString::Format("%3ld,%03ld,%03ld", v / 1000000, (v / 1000) % 1000, v % 1000);
+  // Amounts reach 2,147,483,647: a fourth group, not a leading group of four digits.
+  return AnsiString::Format("%ld,%03ld,%03ld,%03ld", v / 1000000000, (v / 1000000) % 1000, (v / 1000) % 1000, v % 1000);
 }

@@ -64,7 +64,17 @@ void PaintOp(QPainter& painter, PaintState& state, const DeviceOp& op) {
       if (op.brush.Style == bsSolid) painter.fillRect(op.cell, ToQColor(op.brush.Color));
       state.UseFont(op.font);
       state.UseTextColour(op.font.Color);
-      painter.drawText(QPoint(op.cell.left(), op.cell.top() + op.ascent), op.unicode);
+      if (op.font.Width == 100) {
+        painter.drawText(QPoint(op.cell.left(), op.cell.top() + op.ascent), op.unicode);
+        break;
+      }
+      // A condensed text is the face drawn narrower from the cell's left edge, so that its
+      // glyphs end where its measured cell ends.
+      painter.save();
+      painter.translate(op.cell.left(), op.cell.top() + op.ascent);
+      painter.scale(op.font.Width / 100.0, 1.0);
+      painter.drawText(QPoint(0, 0), op.unicode);
+      painter.restore();
       break;
     case DeviceOp::Kind::Image:
       painter.drawImage(op.from, op.image);

@@ -99,6 +99,6 @@ TextCell MeasureText(const TFont& font, const QString& text, QPoint topLeft) {
     known = resolved.widths.emplace(text, metrics.horizontalAdvance(text)).first;
   }
   const int height = TextCellHeight(font.Size);
-  const int width = static_cast<int>(std::lround(known->second));
+  const int width = static_cast<int>(std::lround(known->second * font.Width / 100.0));
   return TextCell{QRect(topLeft, QSize(width, height)), BaselineOffset(height)};
 }

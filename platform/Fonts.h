@@ -28,7 +28,8 @@ int TextCellHeight(int points);
 int BaselineOffset(int cellHeight);
 
 // Where a text written with its top-left corner at `topLeft` lies: its opaque cell (the text's
-// advance wide, TextCellHeight high) and the baseline's distance from the cell's top.
+// advance, condensed to the font's Width, wide, TextCellHeight high) and the baseline's
+// distance from the cell's top.
 struct TextCell {
   QRect cell;
   int ascent = 0;

@@ -25,10 +25,13 @@ struct TPen {
 
 // The font that text is written in. Name is a face name in code page 949; Size is in
 // typographic points, which the printer canvas turns into device pixels at its resolution.
+// Width condenses the face horizontally, in percent of its own width (100: as designed), so
+// that a long text can be set into a narrow box at its height.
 struct TFont {
   AnsiString Name = "Arial";
   int Size = 8;
   TColor Color = clBlack;
+  int Width = 100;
 };
 
 // How the brush fills: bsClear leaves text cells and ellipses unfilled, so that a text

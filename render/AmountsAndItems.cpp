@@ -8,7 +8,8 @@
 #include "invoice/TextHelpers.h"
 #include "platform/Contract.h"
 #include "platform/Printer.h"
-#include "render/FrameRules.h"
+#include "render/DataTextWriter.h"
+#include "render/DataTexts.h"
 
 namespace {
 
@@ -37,17 +38,6 @@ constexpr int kStrikeLeft = 1350;
 constexpr int kStrikeRight = 1430;
 constexpr int kReceivedStrikeY[] = {1035, 1045};
 constexpr int kClaimedStrikeY[] = {1075, 1085};
-
-// Item rows: the first at y 730, 75 apart; the x of each field.
-constexpr int kItemPitch = 75;
-constexpr int kItemMonthX = 10;
-constexpr int kItemDayX = 55;
-constexpr int kItemNameX = 110;
-constexpr int kItemSpecX = 460;
-constexpr int kItemQtyX = 590;
-constexpr int kItemSupplyX = 910;
-constexpr int kItemTaxX = 1210;
-constexpr int kItemNoteX = 1410;
 
 }  // namespace
 
@@ -83,19 +73,5 @@ void TaxPrint::DrawAmountsAndItems(int originX, int originY) {
     LineTo(originX + kStrikeRight, originY + y);
   }
 
-  for (int row = 0; row < kItemRows; ++row) {
-    if (TextToInteger(ItemSupply[row]) == 0) break;
-    const int y = kFirstItemY + kItemPitch * row;
-    write(kItemMonthX, y, SubText(ItemDate[row], 5, 2));
-    write(kItemDayX, y, SubText(ItemDate[row], 8, 2));
-    write(kItemNameX, y, ItemName[row]);
-    write(kItemSpecX, y, ItemSpec[row]);
-    write(kItemQtyX, y, ItemQty[row]);
-    // A price still wider than its column prints as it is (a reader refuses one): this is the
-    // write that fitting texts into their boxes would narrow.
-    if (ShowUnitPrice == 1) write(kItemUnitPriceX, y, PrintedUnitPrice(ItemUnitPrice[row]));
-    write(kItemSupplyX, y, ItemSupply[row]);
-    write(kItemTaxX, y, ItemTax[row]);
-    write(kItemNoteX, y, ItemNote[row]);
-  }
+  for (const DataText& text : ItemTexts(*this)) WriteDataText(*this, originX, originY, text);
 }

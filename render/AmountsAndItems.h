@@ -28,7 +28,7 @@ std::int64_t LowestInDigitColumns(int columns);
 // The text an item's unit price prints as when unit prices are shown: empty for an empty
 // price; two decimals ("12.50", a text without a number "0.00"); a whole price whose two
 // decimals would be wider than the column without its ".00" ("12500"). It may still be wider
-// than the column: a reader refuses such a price, and the step prints it as it is.
+// than the column: then it is fitted into it like any other data text.
 AnsiString PrintedUnitPrice(const AnsiString& price);
 // The unit-price column's room in one-byte characters, from the price's x to the rule at 900.
 int UnitPriceColumnCharacters();

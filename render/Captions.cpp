@@ -6,6 +6,7 @@
 
 #include "invoice/TaxPrint.h"
 #include "platform/Printer.h"
+#include "render/FrameRules.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ constexpr Caption kTitle{"세금계산서", 100, 40};
 constexpr Caption kRecipientCopyLabel{"(공급받는자보관용)", 540, 60};
 constexpr Caption kSupplierCopyLabel{"(공급자 보관용)", 540, 60};
 
-// The seal circle at the right end of the recipient's name cell, and its mark.
-constexpr int kSealLeft = 1475, kSealTop = 245, kSealRight = 1509, kSealBottom = 279;
+// The seal circle's mark (the circle is in FrameRules.h).
 constexpr Caption kSealMark{"인", 1480, 250};
 
 // Size 5: second lines of captions, and the blank-column cell of the supply value.
@@ -150,7 +150,7 @@ void TaxPrint::DrawCaptions(int copyNumber, int originX, int originY) {
 
   // The circle's white fill would hide a mark drawn before it.
   font.Size = 7;
-  Ellipse(originX + kSealLeft, originY + kSealTop, originX + kSealRight, originY + kSealBottom);
+  Ellipse(originX + kSealCircle.left, originY + kSealCircle.top, originX + kSealCircle.right, originY + kSealCircle.bottom);
   write(kSealMark);
 
   font.Size = 5;

@@ -22,5 +22,13 @@ inline constexpr int kUpperCopyOriginY = 100;
 // rule stands to its right.
 int RoomBeforeNextRule(int x, int y, int points);
 
+// The seal circle at the right end of the recipient's name cell, offsets from the copy origin
+// (left, top, right, bottom); its outline is drawn with the thin rules' pen. The buyer's
+// representative ends before it.
+struct SealCircle {
+  int left, top, right, bottom;
+};
+inline constexpr SealCircle kSealCircle{1475, 245, 1509, 279};
+
 // The line between the two copies of a sheet, offsets from the upper copy's origin.
 inline constexpr FrameRule kCutLine{4, 100, 1400, 1600, 1400};

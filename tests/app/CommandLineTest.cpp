@@ -151,12 +151,15 @@ TEST_F(CommandLineTest, WarningsAreListedByCheckAndSaidBeforePrinting) {
   const std::string sample = Example("sample.json").toStdString();
   const std::string sampleWarning = ".supplier.registration: \"111-11-11111\" has a wrong check digit: the first nine digits give 9 "
                                     "as the last one, not 1\n";
+  // Five Hangul syllables at 9 points are 375 pixels wide; the seal circle leaves 322.
+  const std::string sampleNote = ".buyer.representative: prints condensed to 85 % of its width to fit its box\n";
   const Outcome check = Taxprint({QStringLiteral("--check"), QStringLiteral("a.json"), Example("three-invoices.json"), Example("sample.json")});
   EXPECT_EQ(check.exitCode, 0) << check.err;
   EXPECT_EQ(check.err, "");
   EXPECT_EQ(check.out, a + "a.json: 1 invoice(s), 3 warning(s)\n" + Example("three-invoices.json").toStdString() +
                            ": 3 invoice(s), fine\n" + sample + ": warning: invoices[0]" + sampleWarning + sample +
-                           ": warning: invoices[1]" + sampleWarning + sample + ": 2 invoice(s), 2 warning(s)\n");
+                           ": warning: invoices[1]" + sampleWarning + sample + ": note: invoices[0]" + sampleNote + sample +
+                           ": note: invoices[1]" + sampleNote + sample + ": 2 invoice(s), 2 warning(s)\n");
 
   const Outcome print = Taxprint({QStringLiteral("--print"), QStringLiteral("a.json"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")});
   EXPECT_EQ(print.exitCode, 0) << print.err;

@@ -37,6 +37,8 @@ bool HasLine(const std::vector<DeviceOp>& ops, int x1, int x2, int y) {
   return false;
 }
 
+// The sample file holds the built-in sample's data and prints the same operations, but for
+// fitting its one text that is wider than its box.
 TEST_F(InvoiceFilePrintingTest, TheSampleFilePrintsTheBuiltInSampleOperationByOperation) {
   PrintSampleInvoice();
   PrintInvoiceFile(SourcePath(QStringLiteral("examples/sample.json")));
@@ -55,6 +57,18 @@ TEST_F(InvoiceFilePrintingTest, TheSampleFilePrintsTheBuiltInSampleOperationByOp
       EXPECT_EQ(a.from, b.from) << page << "/" << i;
       EXPECT_EQ(a.to, b.to) << page << "/" << i;
       EXPECT_EQ(a.text, b.text) << page << "/" << i;
+      if (a.text == Cp949("공급반는자")) {
+        // The one text wider than its box: the built-in sample prints it as the form always has,
+        // over the seal circle, while a file's invoice is condensed to end before the circle's
+        // outline at device x 3777.
+        EXPECT_EQ(a.font.Width, 100);
+        EXPECT_EQ(a.cell.right(), 3829);
+        EXPECT_EQ(b.font.Width, 85);
+        EXPECT_EQ(b.cell.topLeft(), a.cell.topLeft());
+        EXPECT_EQ(b.cell.height(), a.cell.height());
+        EXPECT_LE(b.cell.right(), 3776);
+        continue;
+      }
       EXPECT_EQ(a.cell, b.cell) << page << "/" << i;
       // The canvas keeps its pen and font from job to job; what counts is the state each
       // operation is drawn with.
@@ -145,6 +159,7 @@ TEST_F(InvoiceFilePrintingTest, WhatTheFormWouldPrintAsSomethingElseOpensNoJob) 
   struct Case {
     const char* invoice;
     const char* message;
+    const char* buyerName = "";
   };
   const Case cases[] = {
       {R"("supply": -500000000, "tax": -1000000000)",
@@ -153,16 +168,19 @@ TEST_F(InvoiceFilePrintingTest, WhatTheFormWouldPrintAsSomethingElseOpensNoJob) 
       {R"("supply": 50000000, "tax": -2147483648, "total": -2097483648)",
        "x.json: invoices[1].tax: -2147483648 takes 11 digit columns with its minus sign, but the tax box has 10; the "
        "box holds amounts down to -999999999"},
-      {R"("supply": 100000000, "show_unit_price": true, "items": [{"supply": 1, "unit_price": "1234567"},
-          {"supply": 99999999, "unit_price": "12345678"}])",
-       "x.json: invoices[1].items[1].unit_price: \"12345678\" prints as 12345678, 8 characters, but the unit-price "
-       "column holds 7"},
-      {R"("supply": 100000, "show_unit_price": true, "items": [{"supply": 100000, "unit_price": "12345.5"}])",
-       "x.json: invoices[1].items[0].unit_price: \"12345.5\" prints as 12345.50, 8 characters, but the unit-price "
-       "column holds 7"},
+      // At five points and 60 % the note's 284 pixels to the frame hold 22 characters.
+      {R"("supply": 3, "items": [{"supply": 1}, {"supply": 2, "note": "12345678901234567890123"}])",
+       "x.json: invoices[1].items[1].note: the text is too long for its box: 23 characters wide (a Hangul syllable "
+       "counts two), where the box holds 22 even condensed to 60 % and set at half size"},
+      // A trade name's second line (from its 15th byte) has 778 pixels before the "name"
+      // caption's rule: 51 characters at six points and 60 %.
+      {R"("supply": 1)",
+       "x.json: invoices[1].buyer.name: its second line is too long for its box: 52 characters wide (a Hangul syllable "
+       "counts two), where the box holds 51 even condensed to 60 % and set at half size",
+       "ABCDEFGHIJKLMN----------------------------------------------------"},
   };
   for (const Case& c : cases) {
-    const QByteArray file = R"({"invoices": [)" + Invoice(R"("supply": 1)") + ", " + Invoice(c.invoice) + "]}";
+    const QByteArray file = R"({"invoices": [)" + Invoice(R"("supply": 1)") + ", " + Invoice(c.invoice, c.buyerName) + "]}";
     WriteFileBytes(QStringLiteral("x.json"), file);
     EXPECT_EQ(ThrownMessage<EInvoiceFile>([] { PrintInvoiceFile(QStringLiteral("x.json")); }, "(no error)"),
               std::string(c.message))

@@ -130,12 +130,19 @@ TEST_F(AmountsAndItemsTest, TotalsAreGroupedAndRightAlignedInElevenCharacters) {
     const char* printed;
   };
   const Case cases[] = {{110000, "    110,000"}, {999, "        999"}, {1000000, "  1,000,000"},
-                        {2147483647, "2147,483,647"}, {-5000, "      -5000"}, {0, "          0"}};
+                        {2147483647, "2,147,483,647"}, {-5000, "      -5000"}, {0, "          0"},
+                        {-2147483647 - 1, "-2147483648"}};
   for (const Case& c : cases) {
     TaxPrint invoice;
     FillSample(invoice);
     invoice.TotalAmount = c.total;
     EXPECT_EQ(TextAt(PrintedData(invoice), 20, 1060), AnsiString(c.printed)) << c.total;
+    // The widest totals still end before the rule at x 260 (device 863, its pen from 861) and
+    // at their own size.
+    for (const DeviceOp& op : TextsWritten(SplitCopies(PrintSheet(invoice)).upper, AnsiString(c.printed))) {
+      EXPECT_LE(op.cell.right(), 860) << c.total;
+      EXPECT_EQ(op.font.Size, 10) << c.total;
+    }
   }
 }
 

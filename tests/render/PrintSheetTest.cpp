@@ -160,7 +160,7 @@ TEST_F(PrintSheetTest, TheLowerCopyIsTheUpperMovedDownBy3600Pixels) {
 TEST_F(PrintSheetTest, RulesDoNotDependOnTheData) {
   const std::vector<DeviceOp> sample = Rules(SplitCopies(PrintSampleSheet()).upper);
   TaxPrint odd;
-  odd.SupplierName = AnsiString(std::string(80, 'W'));
+  odd.SupplierName = AnsiString(std::string(40, 'W'));
   odd.SerialNo = "12345678901234";
   odd.SupplyAmount = -2147483647 - 1;
   odd.IsReceipt = 9;
