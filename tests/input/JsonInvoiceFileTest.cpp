@@ -406,3 +406,30 @@ TEST(JsonInvoiceFileTest, AStampWithAKoreanNameIsOpenedByTheNameTheFileSystemHas
 }
 
 }  // namespace
+
+namespace {
+
+// Every text that prints fitted into its box is named, with how it is fitted; texts that fit as
+// they are get no note, and a note refuses nothing.
+TEST(JsonInvoiceFileTest, EveryFittedTextIsNoted) {
+  const InvoiceFile file = ParseJsonInvoices(R"({"invoices": [)" + QByteArray(kGood) + R"(,
+      {"date": "2024-03-15", "supply": 30000,
+       "supplier": {"registration": "214-86-12341", "name": "한빛상사", "business_type": "통신업,도소매,부동산,사업서비스"},
+       "buyer": {"registration": "105-81-54324", "representative": "김철수외1인",
+                 "address": "서울특별시 영등포구 여의대로 24 전국경제인연합회관 12층 대회의실 옆 사무동"},
+       "show_unit_price": true, "items": [{"supply": 30000, "quantity": 1, "unit_price": "30000.5"}]}]})",
+                                             QStringLiteral("x.json"), QString());
+  ASSERT_EQ(file.invoices.size(), 2u);
+  const std::vector<InvoiceWarning> expected = {
+      {QStringLiteral("invoices[1].supplier.business_type"),
+       QStringLiteral("prints at 7 points instead of 9 and condensed to 67 % of its width to fit its box")},
+      {QStringLiteral("invoices[1].buyer.representative"), QStringLiteral("prints condensed to 78 % of its width to fit its box")},
+      {QStringLiteral("invoices[1].buyer.address"),
+       QStringLiteral("its second line prints condensed to 98 % of its width to fit its box")},
+      {QStringLiteral("invoices[1].items[0].unit_price"), QStringLiteral("prints condensed to 93 % of its width to fit its box")},
+  };
+  EXPECT_EQ(file.notes, expected);
+  EXPECT_TRUE(file.invoices[1].FitTexts);
+}
+
+}  // namespace
