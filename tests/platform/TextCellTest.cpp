@@ -80,22 +80,8 @@ TEST_F(TextCellTest, TheGlyphsAreDrawnInsideTheirCell) {
   // Painted alone on a blue page: the white cell shows where it lies, and no glyph ink falls
   // outside it for the Hangul and digits of the form.
   for (const char* face : {"돋움체", "명조체"}) {
-    PageRecord page;
-    page.paper = PaperGeometry{QSize(1200, 300), QPoint(0, 0)};
-    DeviceOp op;
-    op.kind = Kind::Text;
-    op.font = TFont{Cp949(face), 14, clBlack};
-    op.unicode = QStringLiteral(u"공급받는자 123-45 인");
-    const TextCell cell = MeasureText(op.font, op.unicode, QPoint(40, 60));
-    op.cell = cell.cell;
-    op.ascent = cell.ascent;
-    page.ops.push_back(op);
-    QImage image(page.paper.paperPixels, QImage::Format_RGB32);
-    image.fill(QColor(0, 0, 255));
-    {
-      QPainter painter(&image);
-      PaintPage(painter, page);
-    }
+    const DeviceOp op = MeasuredText(TFont{Cp949(face), 14, clBlack}, QStringLiteral(u"공급받는자 123-45 인"), QPoint(40, 60));
+    const QImage image = PaintedAlone(op, QSize(1200, 300), QColor(0, 0, 255));
     int inkOutside = 0;
     int inkInside = 0;
     for (int y = 0; y < image.height(); ++y) {

@@ -2,11 +2,9 @@
 // to half size, their cell's top-left corner kept, ending before the next rule (or the seal).
 #include <gtest/gtest.h>
 
-#include <QPainter>
 #include <optional>
 #include <string>
 
-#include "output/PagePainter.h"
 #include "platform/Fonts.h"
 #include "render/TextFitting.h"
 #include "tests/render/SheetTest.h"
@@ -58,23 +56,10 @@ TEST(FitTextTest, TheGothicFaceIsAsWideAsTheBytesSay) {
 }
 
 TEST(FitTextTest, ACondensedTextIsPaintedNarrowerInsideItsCell) {
-  PageRecord page;
-  page.paper = PaperGeometry{QSize(1200, 300), QPoint(0, 0)};
-  DeviceOp op;
-  op.kind = DeviceOp::Kind::Text;
-  op.font = TFont{Cp949("돋움체"), 14, clBlack};
-  op.font.Width = 60;
-  op.unicode = QStringLiteral(u"통신업,도소매");
-  const TextCell cell = MeasureText(op.font, op.unicode, QPoint(40, 60));
-  op.cell = cell.cell;
-  op.ascent = cell.ascent;
-  page.ops.push_back(op);
-  QImage image(page.paper.paperPixels, QImage::Format_RGB32);
-  image.fill(QColor(0, 0, 255));
-  {
-    QPainter painter(&image);
-    PaintPage(painter, page);
-  }
+  TFont condensed{Cp949("돋움체"), 14, clBlack};
+  condensed.Width = 60;
+  const DeviceOp op = MeasuredText(condensed, QStringLiteral(u"통신업,도소매"), QPoint(40, 60));
+  const QImage image = PaintedAlone(op, QSize(1200, 300), QColor(0, 0, 255));
   int inkRight = -1;
   int inkOutside = 0;
   for (int y = 0; y < image.height(); ++y) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "output/PagePainter.h"
+#include "platform/Fonts.h"
 
 SheetCopies SplitCopies(const PageRecord& page) {
   SheetCopies copies;
@@ -63,4 +64,26 @@ QColor PageRegion::Pixel(int x, int y) const {
     return QColor();
   }
   return image_.pixelColor(x - area_.left(), y - area_.top());
+}
+
+DeviceOp MeasuredText(const TFont& font, const QString& text, QPoint topLeft) {
+  DeviceOp op;
+  op.kind = DeviceOp::Kind::Text;
+  op.font = font;
+  op.unicode = text;
+  const TextCell cell = MeasureText(op.font, op.unicode, topLeft);
+  op.cell = cell.cell;
+  op.ascent = cell.ascent;
+  return op;
+}
+
+QImage PaintedAlone(const DeviceOp& op, QSize size, const QColor& background) {
+  PageRecord page;
+  page.paper = PaperGeometry{size, QPoint(0, 0)};
+  page.ops.push_back(op);
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(background);
+  QPainter painter(&image);
+  PaintPage(painter, page);
+  return image;
 }

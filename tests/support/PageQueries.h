@@ -47,6 +47,12 @@ class PageRegion {
   QImage image_;
 };
 
+// A text operation measured as the canvas measures it, with its cell's top-left corner at
+// `topLeft`, painted alone on a page of `size` filled with `background` (which shows where its
+// white cell lies and where its ink falls).
+DeviceOp MeasuredText(const TFont& font, const QString& text, QPoint topLeft);
+QImage PaintedAlone(const DeviceOp& op, QSize size, const QColor& background);
+
 // Every test of a printed sheet runs in a scratch folder with the sample stamp, printing into
 // memory.
 class PrintingTest : public PrintingIntoMemory {
