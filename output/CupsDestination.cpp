@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -34,7 +35,13 @@ int OpenSpoolFile() {
   return fd;
 }
 
-EPrinter Quitting() { return EPrinter("Printing was stopped because the program is closing."); }
+// A failure's message with what of the job may be left at the server.
+EPrinter Failure(const std::string& message, const CupsSession& session) {
+  const std::string remains = session.Remains();
+  return EPrinter(FromUtf8((remains.empty() ? message : message + " " + remains).c_str()));
+}
+
+EPrinter Quitting(const CupsSession& session) { return Failure("Printing was stopped because the program is closing.", session); }
 
 }  // namespace
 
@@ -54,7 +61,7 @@ CupsLookup CupsDestination::Find(const QString& name) {
       [session] { session->abandoned = true; });
   switch (outcome) {
     case BoundedWait::Outcome::Quitting:
-      throw Quitting();
+      throw Quitting(*session);
     case BoundedWait::Outcome::TimedOut:
       session->abandoned = true;
       return CupsLookup(CupsLookup::Failure::NoServer, FromUtf8(session->NoAnswer(bound.count()).c_str()));
@@ -124,15 +131,15 @@ void CupsDestination::Finish() {
   }
   switch (outcome) {
     case BoundedWait::Outcome::Quitting:
-      throw Quitting();
+      throw Quitting(*session);
     case BoundedWait::Outcome::TimedOut:
       // The worker cancels whatever it created as soon as libcups lets it go.
       session->abandoned = true;
-      throw EPrinter(FromUtf8(session->NoAnswer(bound.count()).c_str()));
+      throw Failure(session->NoAnswer(bound.count()), *session);
     case BoundedWait::Outcome::Done:
       break;
   }
-  if (!session->error.empty()) throw EPrinter(FromUtf8(session->error.c_str()));
+  if (!session->error.empty()) throw Failure(session->error, *session);
   session->spool.Reset();
 }
 
@@ -141,15 +148,20 @@ void CupsDestination::Abort() noexcept {
   stream_.reset();
   spool_.close();
   // An abort from an event handled while Finish waits (a signal, the program closing): the
-  // submitting worker stops and cancels its job; give it one bound to do so.
+  // submitting worker stops and cancels its job, which may first wait out a job's creation,
+  // each within the cancel's bound; never longer than one bound.
   std::unique_lock<std::mutex> lock(session_->submitting);
   if (session_->inFlight) {
     session_->abandoned = true;
-    session_->submitted.wait_for(lock, BoundedWait::PrintServerBound(), [this] { return !session_->inFlight; });
+    const std::chrono::milliseconds wait =
+        std::min(BoundedWait::PrintServerBound(), std::chrono::milliseconds(2 * session_->CancelBoundMs()) + 2 * kGrace);
+    session_->submitted.wait_for(lock, wait, [this] { return !session_->inFlight; });
   }
 }
 
+QString CupsDestination::Leftover() const { return QString::fromUtf8(session_->Remains()); }
+
 QString CupsDestination::Describe() const {
   TAXPRINT_REQUIRE(open_);
-  return QStringLiteral("print queue %1, job %2").arg(QString::fromUtf8(session_->DestinationName())).arg(session_->jobId);
+  return QStringLiteral("print queue %1, job %2").arg(QString::fromUtf8(session_->DestinationName())).arg(session_->jobId.load());
 }

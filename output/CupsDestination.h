@@ -17,8 +17,11 @@ class CupsLookup;
 // Find looks the queue up and reads its state; Open refuses a queue that does not accept
 // jobs before anything is drawn. Pages are spooled, as they come, into an unnamed temporary
 // file; the job is created at the server and the document sent only in Finish, so a job that
-// fails, is aborted or waits on a message box leaves nothing at the server. After sending,
-// the job's state is read back once: a job the server aborted or cancelled is an error.
+// is aborted before or waits on a message box leaves nothing at the server. A submission that
+// fails or is stopped after the job was created cancels it within a short bound of its own;
+// where that cancel does not get through, the failure's message (or Leftover, after an
+// Abort) names the job and how to remove it. After sending, the job's state is read back
+// once: a job the server aborted or cancelled is an error.
 //
 // Every call into libcups runs off the calling thread on a connection of its own, bounded by
 // BoundedWait::PrintServerBound() (connecting, each request, and a submission without
@@ -39,6 +42,7 @@ class CupsDestination : public PrintDestination {
   void AddPage(const PageRecord& page) override;
   void Finish() override;
   void Abort() noexcept override;
+  QString Leftover() const override;
   QString Describe() const override;
 
  private:

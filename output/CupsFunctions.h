@@ -29,6 +29,7 @@
   X(httpAssembleURIf)              \
   X(httpClose)                     \
   X(httpConnect2)                  \
+  X(httpError)                     \
   X(httpSetTimeout)                \
   X(ippAddString)                  \
   X(ippAddStrings)                 \

@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* kJobTitle = "taxprint";
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr long long kCancelBoundMs = 5000;
+constexpr const char* kStopped = "Printing was stopped before the document reached the print server.";
 
 struct HttpClose {
   void operator()(http_t* http) const { Cups().httpClose(http); }
@@ -47,6 +49,11 @@ bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMP
 std::function<std::string(int)>& SubmissionFault() {
   static std::function<std::string(int)> fault;
   return fault;
+}
+
+std::function<void(int)>& BeforeCancel() {
+  static std::function<void(int)> hook;
+  return hook;
 }
 
 }  // namespace
@@ -91,8 +98,25 @@ void CupsSession::Fail(const std::string& message) {
   if (error.empty()) error = message.empty() ? "The print server reported an unknown error." : message;
 }
 
+long long CupsSession::CancelBoundMs() const { return std::min(boundMs, kCancelBoundMs); }
+
+std::string CupsSession::Remains() const {
+  if (jobLeft) {
+    const std::string job = std::to_string(jobId.load());
+    return "Job " + job + " may remain at the print server \"" + ServerName() + "\"; remove it with `cancel " + job + "`.";
+  }
+  if (unknownJobLeft) {
+    return "A job may remain at the print server \"" + ServerName() + "\"; `lpstat -o` lists it, and `cancel` with its number removes it.";
+  }
+  return std::string();
+}
+
 std::function<std::string(int)> CupsSession::SetSubmissionFault(std::function<std::string(int)> fault) {
   return std::exchange(SubmissionFault(), std::move(fault));
+}
+
+std::function<void(int)> CupsSession::SetBeforeCancel(std::function<void(int)> hook) {
+  return std::exchange(BeforeCancel(), std::move(hook));
 }
 
 namespace {
@@ -112,10 +136,14 @@ void FailFromCups(CupsSession& session) {
 // second): go on while the server made progress within the bound.
 int KeepWaiting(http_t*, void* data) {
   CupsSession* session = static_cast<CupsSession*>(data);
-  // Given up on, a worker with no job at the server has nothing left to do; one with a job
-  // waits on, to cancel it.
-  if (session->abandoned && session->jobId == 0) return 0;
-  if (NowMs() - session->lastProgressMs >= session->boundMs) {
+  long long bound = session->cancelling ? session->CancelBoundMs() : session->boundMs;
+  if (session->abandoned && !session->cancelling) {
+    // Given up on, a worker stops at once and cancels what it created; only a job being
+    // created is waited for, briefly, since its number is what a cancel needs.
+    if (!session->creating) return 0;
+    bound = session->CancelBoundMs();
+  }
+  if (NowMs() - session->lastProgressMs >= bound) {
     session->timedOut = true;
     return 0;
   }
@@ -197,12 +225,54 @@ void LookUpDestination(CupsSession& session, const std::string& name, const std:
   }
 }
 
+// How far a submission had come when a request failed.
+enum class Stage { Creating, Sending, Confirming };
+
+// Takes the failure of the libcups call just made on `http` during a submission, in words that
+// name the server and the job. Gives whether the server answered (refused) rather than went
+// silent or away.
+bool FailSubmission(CupsSession& session, http_t* http, Stage stage) {
+  if (session.abandoned) {
+    session.Fail(kStopped);
+    return false;
+  }
+  if (session.timedOut) {
+    session.noAnswer = true;
+    session.Fail(session.NoAnswer(session.boundMs));
+    return false;
+  }
+  const std::string server = "The print server \"" + session.ServerName() + "\" ";
+  const std::string job = "job " + std::to_string(session.jobId.load());
+  const ipp_status_t status = Cups().cupsLastError();
+  const char* message = Cups().cupsLastErrorString();
+  // A connection that broke leaves libcups's status at a success, or at the text of an error
+  // number such as "Broken pipe": neither says what happened.
+  if (Cups().httpError(http) != 0 || Succeeded(status) || status == IPP_STATUS_ERROR_INTERNAL || message == nullptr ||
+      *message == '\0') {
+    session.noAnswer = true;
+    switch (stage) {
+      case Stage::Creating:
+        session.Fail(server + "closed the connection while the job was being created.");
+        break;
+      case Stage::Sending:
+        session.Fail(server + "closed the connection while " + job + " was being sent.");
+        break;
+      case Stage::Confirming:
+        session.Fail(server + "closed the connection before it confirmed " + job + ".");
+        break;
+    }
+    return false;
+  }
+  session.Fail(server + "refused " + (stage == Stage::Creating ? std::string("the job") : job) + ": " + message + ".");
+  return true;
+}
+
 bool SendDocument(CupsSession& session, http_t* http, BoundedWait::Progress& progress) {
   cups_dest_t* dest = session.destination->dest.get();
   cups_dinfo_t* info = session.destination->info.get();
   if (Cups().cupsStartDestDocument(http, dest, info, session.jobId, kJobTitle, CUPS_FORMAT_PDF, 0, nullptr, 1) !=
       HTTP_STATUS_CONTINUE) {
-    FailFromCups(session);
+    FailSubmission(session, http, Stage::Sending);
     return false;
   }
   if (const auto& fault = SubmissionFault()) {
@@ -221,37 +291,46 @@ bool SendDocument(CupsSession& session, http_t* http, BoundedWait::Progress& pro
     }
     if (read == 0) break;
     if (Cups().cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(read)) != HTTP_STATUS_CONTINUE) {
-      FailFromCups(session);
+      FailSubmission(session, http, Stage::Sending);
       return false;
     }
     at += read;
     session.lastProgressMs = NowMs();
     progress.Tick();
     if (session.abandoned) {
-      session.Fail("Printing was stopped before the document reached the print server.");
+      session.Fail(kStopped);
       return false;
     }
   }
-  if (!Succeeded(Cups().cupsFinishDestDocument(http, dest, info))) {
-    FailFromCups(session);
+  // Without a response libcups keeps the status of the request before, a success: only the
+  // connection tells whether one came.
+  const ipp_status_t finished = Cups().cupsFinishDestDocument(http, dest, info);
+  if (!Succeeded(finished) || session.timedOut || session.abandoned || Cups().httpError(http) != 0) {
+    FailSubmission(session, http, Stage::Sending);
     return false;
   }
   return true;
 }
 
-// The job's state once the document is in: the server may already have aborted it.
-bool CheckJobState(CupsSession& session, http_t* http) {
-  ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+// A request about the session's job, made as the user who created it.
+ipp_t* JobRequest(const CupsSession& session, ipp_op_t operation) {
+  ipp_t* request = Cups().ippNewRequest(operation);
   char jobUri[1024];
   Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, jobUri, sizeof jobUri, "ipp", nullptr, "localhost", Cups().ippPort(),
-                          "/jobs/%d", session.jobId);
+                          "/jobs/%d", session.jobId.load());
   Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri);
   Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
+  return request;
+}
+
+// The job's state once the document is in: the server may already have aborted it.
+bool CheckJobState(CupsSession& session, http_t* http) {
+  ipp_t* request = JobRequest(session, IPP_OP_GET_JOB_ATTRIBUTES);
   static const char* const kWanted[] = {"job-state", "job-state-message", "job-state-reasons"};
   Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
   const Ipp response(Cups().cupsDoRequest(http, request, "/"));
   if (!response || !Succeeded(Cups().cupsLastError())) {
-    FailFromCups(session);
+    FailSubmission(session, http, Stage::Confirming);
     return false;
   }
   ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
@@ -272,14 +351,33 @@ bool CheckJobState(CupsSession& session, http_t* http) {
     }
   }
   session.Fail(std::string("The print server ") + (jobState == IPP_JSTATE_ABORTED ? "aborted" : "cancelled") + " job " +
-               std::to_string(session.jobId) + " of " + session.DestinationName() + (reason.empty() ? "." : ": " + reason + "."));
+               std::to_string(session.jobId.load()) + " of " + session.DestinationName() + (reason.empty() ? "." : ": " + reason + "."));
   return false;
 }
 
-// Cancels the job on a fresh connection: the one that failed may be in the middle of a request.
-void CancelJob(CupsSession& session) {
+// Cancels the job on a fresh connection (the one that failed may be in the middle of a
+// request) within a bound of its own; the job stays in the session's Remains() unless the
+// server confirms it is gone.
+void CancelJob(CupsSession& session, BoundedWait::Progress& progress) {
   if (session.jobId <= 0) return;
-  if (Http http = Connect(session)) Cups().cupsCancelDestJob(http.get(), session.destination->dest.get(), session.jobId);
+  if (const auto& hook = BeforeCancel()) hook(session.jobId);
+  session.cancelling = true;
+  progress.Tick();  // the cancel's wait is bounded by itself, not by what the submission used up
+  session.lastProgressMs = NowMs();
+  session.timedOut = false;
+  const std::string host = session.Host();
+  http_t* connection = Cups().httpConnect2(host.c_str(), session.Port(), nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1,
+                                           static_cast<int>(session.CancelBoundMs()), nullptr);
+  if (connection == nullptr) return;
+  const Http http(connection);
+  Cups().httpSetTimeout(connection, 0.25, KeepWaiting, &session);
+  const Ipp response(Cups().cupsDoRequest(connection, JobRequest(session, IPP_OP_CANCEL_JOB), "/"));
+  if (!response || session.timedOut || Cups().httpError(connection) != 0) return;
+  // A job the server has already finished, cancelled or aborted is not-possible to cancel.
+  const ipp_status_t status = Cups().cupsLastError();
+  if (Succeeded(status) || status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_NOT_POSSIBLE) {
+    session.jobLeft = false;
+  }
 }
 
 }  // namespace
@@ -297,16 +395,27 @@ void CupsSession::LookUp(const std::string& queue, const std::string& instance) 
 void CupsSession::Submit(BoundedWait::Progress& progress) {
   Http http = Connect(*this);
   if (!http) return;
+  if (abandoned) {
+    Fail(kStopped);
+    return;
+  }
   int created = 0;
-  if (!Succeeded(Cups().cupsCreateDestJob(http.get(), destination->dest.get(), destination->info.get(), &created, kJobTitle, 0,
-                                          nullptr))) {
-    FailFromCups(*this);
-    jobId = created;
-    CancelJob(*this);
+  creating = true;
+  const ipp_status_t status = Cups().cupsCreateDestJob(http.get(), destination->dest.get(), destination->info.get(), &created,
+                                                       kJobTitle, 0, nullptr);
+  creating = false;
+  if (!Succeeded(status) || created <= 0) {
+    // A request that got no answer may have made a job all the same, of a number not known here.
+    if (!FailSubmission(*this, http.get(), Stage::Creating)) unknownJobLeft = true;
     return;
   }
   jobId = created;
+  jobLeft = true;
   const bool whole = SendDocument(*this, http.get(), progress) && CheckJobState(*this, http.get());
   http.reset();
-  if (!whole || abandoned) CancelJob(*this);
+  if (whole && !abandoned) {
+    jobLeft = false;
+    return;
+  }
+  CancelJob(*this, progress);
 }

@@ -36,11 +36,18 @@ struct CupsSession {
   bool notFound = false;   // the server answered and has no such destination
   bool noAnswer = false;   // no server answered, or it stopped answering
   bool noLibrary = false;  // libcups could not be loaded
-  int jobId = 0;
+  std::atomic<int> jobId{0};
   FileDescriptor spool;  // the document, read from its start by Submit
   std::string error;
 
   std::atomic<bool> abandoned{false};
+  // What of a submission may be left at the server: the job `jobId` from its creation until it
+  // is sent whole or its cancel is confirmed; a job of unknown number when a request to create
+  // one got no answer.
+  std::atomic<bool> jobLeft{false};
+  std::atomic<bool> unknownJobLeft{false};
+  std::atomic<bool> creating{false};
+  std::atomic<bool> cancelling{false};
   // Whether a submission is under way, for an abort that comes while a thread waits on it.
   std::mutex submitting;
   std::condition_variable submitted;
@@ -60,20 +67,31 @@ struct CupsSession {
   std::string NoAnswer(long long waitedMs) const;
   // Keeps the first failure; an empty message stands for an unknown error of the server.
   void Fail(const std::string& message);
+  // The bound on cancelling a job after a failure: 5 s, or the bound on every wait when that
+  // is shorter.
+  long long CancelBoundMs() const;
+  // What of the job may still be at the server, with how to remove it, in words for the user;
+  // empty when nothing is.
+  std::string Remains() const;
 
   // Loads libcups when it is not yet loaded and looks up the destination `queue` (empty: the
   // server's default) with its `instance` (empty: none): whether it accepts jobs, and the
   // paper its default medium gives.
   void LookUp(const std::string& queue, const std::string& instance);
   // Creates the job at the server, sends the document from `spool`, ticking `progress` as it
-  // goes, and reads the job's state back. On any failure, or once the session is abandoned,
-  // the job it created is cancelled.
+  // goes, and reads the job's state back. On any failure, or once the session is abandoned
+  // (which stops the submission at once), the job it created is cancelled on a fresh
+  // connection within CancelBoundMs(); a cancel that does not get through leaves the job in
+  // Remains().
   void Submit(BoundedWait::Progress& progress);
 
   // For tests: runs on the submitting thread once the job exists at the server and before its
   // document is complete; a non-empty result fails the submission with that message. An
   // empty function removes it. Gives the fault it replaces.
   static std::function<std::string(int jobId)> SetSubmissionFault(std::function<std::string(int jobId)> fault);
+  // For tests: runs on the submitting thread just before it cancels the job it created. An
+  // empty function removes it. Gives the one it replaces.
+  static std::function<void(int jobId)> SetBeforeCancel(std::function<void(int jobId)> hook);
 
  private:
   mutable std::mutex serverMutex_;

@@ -139,6 +139,9 @@ void TApplication::HandleException() noexcept {
 void TApplication::Interrupt(int signal) noexcept {
   try {
     Printer()->Abort();
+    // Standard error is the one place left to name a job the printing system may still hold.
+    const QString leftover = Printer()->Leftover();
+    if (!leftover.isEmpty()) std::fprintf(stderr, "taxprint: %s\n", leftover.toLocal8Bit().constData());
   } catch (...) {
     // The process ends either way; the destination has already let go of the job.
   }

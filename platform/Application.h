@@ -64,8 +64,8 @@ class TApplication {
   void HandleException() noexcept;
 
   // Ends the process after the signal `signal`: a print job still open is aborted, not ended
-  // (the printing system gets nothing of it and no temporary file stays), and the exit
-  // status is 128 + signal. Nothing after this call runs: no handler resumes, no window
+  // (the printing system gets nothing of it and no temporary file stays; what it may still
+  // hold is named on standard error), and the exit status is 128 + signal. Nothing after this call runs: no handler resumes, no window
   // closes, no message is shown.
   [[noreturn]] void Interrupt(int signal) noexcept;
 

@@ -9,7 +9,8 @@
 // Where a print job's pages go. The printer opens one destination per job, hands it every
 // finished page in order, then finishes or aborts it. A destination reports every failure
 // as EPrinter with a message that says what went wrong; once Finish returns the job is with
-// the printing system (or on disk) whole. Abort never throws and leaves nothing behind.
+// the printing system (or on disk) whole. Abort never throws and leaves nothing behind, or
+// names what it could not take back in Leftover.
 // The printer calls a destination on the window thread only.
 class PrintDestination {
  public:
@@ -20,6 +21,9 @@ class PrintDestination {
   virtual void AddPage(const PageRecord& page) = 0;
   virtual void Finish() = 0;
   virtual void Abort() noexcept = 0;
+  // After an Abort that stopped Finish: what of the job may still be with the printing system,
+  // with how to remove it, in words for the user; empty when nothing is.
+  virtual QString Leftover() const { return QString(); }
   // Where the job went, in words for the user (valid after Finish).
   virtual QString Describe() const = 0;
   // The file the job was written to, when the destination is a file (valid after Finish);

@@ -26,6 +26,9 @@ class TPrinter {
   // Throws the open job away; the printing system gets nothing of it. No-op while Idle. Called
   // while EndDoc waits on the destination, it stops the submission and EndDoc then fails.
   void Abort();
+  // After an Abort during EndDoc: what of the job the destination could not take back from the
+  // printing system, in words for the user; empty when nothing.
+  QString Leftover() const { return destination_ != nullptr ? destination_->Leftover() : QString(); }
 
   // True from the start of BeginDoc's search for a destination until the job ends.
   bool Printing() const { return destination_ != nullptr || opening_; }

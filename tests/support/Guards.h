@@ -58,6 +58,19 @@ class ScopedSubmissionFault {
   std::function<std::string(int jobId)> earlier_;
 };
 
+// A hook run just before every cancel of a job the submission created, while it lives (see
+// CupsSession::SetBeforeCancel).
+class ScopedBeforeCancel {
+ public:
+  explicit ScopedBeforeCancel(std::function<void(int jobId)> hook) : earlier_(CupsSession::SetBeforeCancel(std::move(hook))) {}
+  ~ScopedBeforeCancel() { CupsSession::SetBeforeCancel(std::move(earlier_)); }
+  ScopedBeforeCancel(const ScopedBeforeCancel&) = delete;
+  ScopedBeforeCancel& operator=(const ScopedBeforeCancel&) = delete;
+
+ private:
+  std::function<void(int jobId)> earlier_;
+};
+
 // Another file opened as libcups while it lives (see CupsLibrary::SetFile).
 class ScopedLibcupsFile {
  public:

@@ -29,6 +29,8 @@ class PrivateCupsServer {
   ~PrivateCupsServer();
 
   bool Running() const { return pid_ > 0; }
+  // cupsd's process, for a test's child process to stop and continue it.
+  pid_t Pid() const { return pid_; }
   QString Socket() const { return dir_.filePath(QStringLiteral("cups.sock")); }
   QString JobDocument(int jobId) const;
   // Runs a CUPS command-line tool against this server; gives its output.
