@@ -12,9 +12,10 @@ class TForm;
 //
 // While it lives, SIGTERM, SIGINT and SIGHUP interrupt the program cleanly: the signal is
 // noted at once and acted on by the event loop (at the latest at the next page hand-over,
-// which processes events), where Application->Interrupt throws away an open job and ends the
-// process with status 128 + the signal number. The signals' earlier dispositions come back
-// when it goes.
+// which processes events), or by a loop that runs without events and looks at the note
+// (StopIfInterrupted, platform/Interruption.h), where Application->Interrupt throws away an
+// open job and ends the process with status 128 + the signal number. The signals' earlier
+// dispositions come back when it goes.
 class GuardedApplication : public QApplication {
  public:
   GuardedApplication(int& argc, char** argv);

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 
 // What a program run as a child process did: its exit code (-1 when it did not exit by
@@ -17,13 +18,15 @@ struct Outcome {
 };
 
 // Runs `program` with `arguments` in `folder` and the environment `environment`, and waits
-// for it to end: a child still running after two minutes fails the test.
+// for it to end: a child still running after two minutes fails the test. `whileRunning`, when
+// set, gets the child's process id once it has started, before the wait.
 inline Outcome RunChild(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-                        const QString& folder) {
+                        const QString& folder, const std::function<void(qint64 pid)>& whileRunning = {}) {
   QProcess process;
   process.setProcessEnvironment(environment);
   process.setWorkingDirectory(folder);
   process.start(program, arguments);
+  if (whileRunning && process.waitForStarted()) whileRunning(process.processId());
   EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString() << " did not end";
   Outcome run;
   run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
