@@ -100,6 +100,7 @@ void TApplication::Run() {
     try {
       Printer()->EndDoc();
     } catch (const Exception& error) {
+      Printer()->Abort();
       ShowException(error);
     }
   }
@@ -110,7 +111,26 @@ void TApplication::ShowException(const Exception& error) {
     OnException(error);
     return;
   }
+  if (Printer()->Printing()) {
+    ShowErrorWithoutWaiting(ToUnicode(error.Message()));
+    return;
+  }
   QMessageBox::critical(mainForm_, QApplication::applicationName(), ToUnicode(error.Message()));
+}
+
+void TApplication::ShowErrorWithoutWaiting(const QString& text) {
+  if (errorBoxDuringJob_ == nullptr) {
+    errorBoxDuringJob_ = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, mainForm_);
+    errorBoxDuringJob_->setAttribute(Qt::WA_DeleteOnClose);
+    // An open box is no reason to go on: closing the window still ends the program.
+    errorBoxDuringJob_->setAttribute(Qt::WA_QuitOnClose, false);
+    errorBoxDuringJob_->setModal(false);
+  } else {
+    errorBoxDuringJob_->setText(text);
+  }
+  errorBoxDuringJob_->show();
+  errorBoxDuringJob_->raise();
+  errorBoxDuringJob_->activateWindow();
 }
 
 void TApplication::ShowInformation(const AnsiString& text) {
