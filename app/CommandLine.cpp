@@ -21,6 +21,7 @@
 #include "output/PdfFileDestination.h"
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
+#include "platform/Interruption.h"
 #include "platform/Printer.h"
 
 namespace {
@@ -250,7 +251,11 @@ int Print(const Command& command, Output& out, std::FILE* err) {
   // What may be wrong but is printed all the same is said first, where it is not mistaken for
   // the lines that say where the jobs went.
   for (const InvoiceFile& file : files) {
-    for (const QString& line : WarningLines(QStringLiteral("taxprint: "), file)) Say(err, line);
+    for (const QString& line : WarningLines(QStringLiteral("taxprint: "), file)) {
+      // A file of many warnings takes seconds to list, with no event loop to see a signal.
+      StopIfInterrupted();
+      Say(err, line);
+    }
   }
 
   const CommandDestination destination(command);
@@ -294,7 +299,10 @@ int Check(const Command& command, Output& out, std::FILE* err) {
   std::vector<InvoiceFile> files;
   const bool fine = CheckAll(command.files, files, err);
   for (const InvoiceFile& file : files) {
-    for (const QString& line : WarningLines(QString(), file)) out.Line(line);
+    for (const QString& line : WarningLines(QString(), file)) {
+      StopIfInterrupted();
+      out.Line(line);
+    }
     const QString count = QStringLiteral("%1: %2 invoice(s), ").arg(file.path).arg(file.invoices.size());
     out.Line(file.warnings.empty() ? count + QStringLiteral("fine") : count + QStringLiteral("%1 warning(s)").arg(file.warnings.size()));
   }

@@ -171,8 +171,9 @@ TEST(SignalsTest, ASignalWhileAFileIsReadEndsTheCommandWith128PlusTheSignal) {
     if (std::string(c.command) == "--print") arguments << QStringLiteral("--pdf") << QStringLiteral("out.pdf");
     bool sent = false;
     const Outcome run = RunChild(QStringLiteral(TAXPRINT_BINARY), arguments, QProcessEnvironment::systemEnvironment(), scratch.Path(),
-                                 [&](qint64 pid) {
+                                 [&](QProcess& child) {
                                    // Once the program handles the signal; the reading that follows its start-up takes seconds.
+                                   const qint64 pid = child.processId();
                                    const QDeadlineTimer deadline(30000);
                                    while (!Catches(pid, c.signal) && !deadline.hasExpired()) QThread::msleep(1);
                                    sent = ::kill(static_cast<pid_t>(pid), c.signal) == 0;
@@ -180,6 +181,45 @@ TEST(SignalsTest, ASignalWhileAFileIsReadEndsTheCommandWith128PlusTheSignal) {
     ASSERT_TRUE(sent) << what;
     EXPECT_EQ(run.exitCode, 128 + c.signal) << what << "\n" << run.out << run.err;
     EXPECT_EQ(run.out + run.err, "") << what;
+    EXPECT_EQ(scratch.Files(), QStringList{QStringLiteral("many.json")}) << what;
+  }
+}
+
+struct ListingInterruption {
+  int signal;
+  const char* command;
+  QProcess::ProcessChannel channel;  // where the command lists the warnings
+};
+
+// The same while the warnings of a file read whole are listed, line by line: the first line
+// tells that reading is over, and the rest cannot all be written before the signal, for the
+// listing waits on a pipe that the test does not empty meanwhile.
+TEST(SignalsTest, ASignalWhileWarningsAreListedEndsTheCommandWith128PlusTheSignal) {
+  const QByteArray invoice = R"({"date": "2024-03-15", "supply": 1, "supplier": {"registration": "214-86-12341", "name": "a"},)"
+                             R"( "buyer": {"registration": "1"}})";
+  QByteArray text = R"({"stamp": null, "invoices": [)" + invoice;
+  for (int i = 1; i < 20000; ++i) text += ",\n" + invoice;
+  text += "]}";
+  const ListingInterruption cases[] = {
+      {SIGTERM, "--check", QProcess::StandardOutput},
+      {SIGINT, "--check", QProcess::StandardOutput},
+      {SIGHUP, "--print", QProcess::StandardError},
+  };
+  for (const ListingInterruption& c : cases) {
+    const std::string what = std::string(strsignal(c.signal)) + " during " + c.command;
+    ScratchDirectory scratch;
+    WriteFileBytes(scratch.FilePath(QStringLiteral("many.json")), text);
+    QStringList arguments{QString::fromLatin1(c.command), QStringLiteral("many.json")};
+    if (std::string(c.command) == "--print") arguments << QStringLiteral("--pdf") << QStringLiteral("out.pdf");
+    bool sent = false;
+    const Outcome run = RunChild(QStringLiteral(TAXPRINT_BINARY), arguments, QProcessEnvironment::systemEnvironment(), scratch.Path(),
+                                 [&](QProcess& child) {
+                                   child.setReadChannel(c.channel);
+                                   if (!child.waitForReadyRead(60000)) return;
+                                   sent = ::kill(static_cast<pid_t>(child.processId()), c.signal) == 0;
+                                 });
+    ASSERT_TRUE(sent) << what;
+    EXPECT_EQ(run.exitCode, 128 + c.signal) << what;
     EXPECT_EQ(scratch.Files(), QStringList{QStringLiteral("many.json")}) << what;
   }
 }
