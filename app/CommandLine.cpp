@@ -10,6 +10,8 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "output/PdfFileDestination.h"
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
+#include "platform/Interruption.h"
 #include "platform/Printer.h"
 
 namespace {
@@ -27,6 +30,7 @@ constexpr int kExitRefused = 1;
 constexpr int kExitPrintingFailed = 2;
 // Jobs up to this many sheets print too fast for a progress line to help.
 constexpr int kProgressAbove = 5;
+const QLatin1String kNeedsMoreMemory("the file needs more memory than the machine allows");
 
 const char kUsage[] =
     "Usage: taxprint [FILE]\n"
@@ -205,6 +209,10 @@ bool CheckAll(const QStringList& paths, std::vector<InvoiceFile>& files, std::FI
     } catch (const Exception& refusal) {
       Say(err, QStringLiteral("taxprint: ") + ToUnicode(refusal.Message()));
       allFine = false;
+    } catch (const std::bad_alloc&) {
+      // What was read of the file is given back as the exception leaves, so there is room to say so.
+      Say(err, QStringLiteral("taxprint: %1: %2").arg(path, kNeedsMoreMemory));
+      allFine = false;
     }
   }
   return allFine;
@@ -250,7 +258,11 @@ int Print(const Command& command, Output& out, std::FILE* err) {
   // What may be wrong but is printed all the same is said first, where it is not mistaken for
   // the lines that say where the jobs went.
   for (const InvoiceFile& file : files) {
-    for (const QString& line : WarningLines(QStringLiteral("taxprint: "), file)) Say(err, line);
+    for (const QString& line : WarningLines(QStringLiteral("taxprint: "), file)) {
+      // A file of many warnings takes seconds to list, with no event loop to see a signal.
+      StopIfInterrupted();
+      Say(err, line);
+    }
   }
 
   const CommandDestination destination(command);
@@ -259,16 +271,21 @@ int Print(const Command& command, Output& out, std::FILE* err) {
   for (const InvoiceFile& file : files) {
     const int sheets = static_cast<int>(file.invoices.size());
     const bool showProgress = terminal && sheets > kProgressAbove;
+    std::optional<QString> failure;
     try {
       PrintInvoices(file, [&](int sheet, int total) {
         if (!showProgress) return;
         std::fprintf(err, "\r%s: sheet %d of %d", file.path.toUtf8().constData(), sheet, total);
         std::fflush(err);
       });
-      if (showProgress) std::fputc('\n', err);
-    } catch (const Exception& failure) {
-      if (showProgress) std::fputc('\n', err);
-      Say(err, QStringLiteral("taxprint: %1: printing failed: %2").arg(file.path, ToUnicode(failure.Message())));
+    } catch (const Exception& error) {
+      failure = ToUnicode(error.Message());
+    } catch (const std::bad_alloc&) {
+      failure = QString(kNeedsMoreMemory);
+    }
+    if (showProgress) std::fputc('\n', err);
+    if (failure) {
+      Say(err, QStringLiteral("taxprint: %1: printing failed: %2").arg(file.path, *failure));
       Say(err, printed.isEmpty() ? QStringLiteral("taxprint: nothing was printed")
                                  : QStringLiteral("taxprint: printed before the failure: %1").arg(printed.join(QStringLiteral(", "))));
       return kExitPrintingFailed;
@@ -289,8 +306,10 @@ int Check(const Command& command, Output& out, std::FILE* err) {
   std::vector<InvoiceFile> files;
   const bool fine = CheckAll(command.files, files, err);
   for (const InvoiceFile& file : files) {
-    for (const QString& line : WarningLines(QString(), file)) out.Line(line);
-    for (const QString& line : NoteLines(file)) out.Line(line);
+    for (const QString& line : WarningLines(QString(), file) + NoteLines(file)) {
+      StopIfInterrupted();
+      out.Line(line);
+    }
     const QString count = QStringLiteral("%1: %2 invoice(s), ").arg(file.path).arg(file.invoices.size());
     out.Line(file.warnings.empty() ? count + QStringLiteral("fine") : count + QStringLiteral("%1 warning(s)").arg(file.warnings.size()));
   }

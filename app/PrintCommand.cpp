@@ -93,4 +93,8 @@ void PrintInvoices(const InvoiceFile& file, const SheetProgress& progress) {
   });
 }
 
-void PrintInvoiceFile(const QString& path) { PrintInvoices(ReadJsonInvoiceFile(path)); }
+void PrintInvoiceFile(const QString& path) {
+  // Reading a long file first would hold a job already open beneath this call for as long.
+  Printer()->RequireIdle();
+  PrintInvoices(ReadJsonInvoiceFile(path));
+}

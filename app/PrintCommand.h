@@ -23,5 +23,6 @@ using SheetProgress = std::function<void(int sheet, int sheets)>;
 void PrintInvoices(const InvoiceFile& file, const SheetProgress& progress = {});
 
 // What the button does when the program was started with a file: reads and checks the file
-// anew, then prints its invoices. A refused file prints nothing.
+// anew, then prints its invoices. A refused file prints nothing. While a job is open it fails
+// at once with "Printing in progress", without reading the file.
 void PrintInvoiceFile(const QString& path);

@@ -16,6 +16,7 @@
 #include "input/InvoiceChecks.h"
 #include "input/JsonInvoiceValues.h"
 #include "platform/Codepage.h"
+#include "platform/Interruption.h"
 
 namespace {
 
@@ -298,6 +299,8 @@ bool InvoiceTextHandler::Key(const char* bytes, rapidjson::SizeType size, bool) 
 }
 
 bool InvoiceTextHandler::Open(bool object) {
+  // Nothing else looks at a signal while a file is read on the command line.
+  StopIfInterrupted();
   if (frames_.size() >= kMaxNesting) {
     return Stop(Tell(), QStringLiteral("not valid JSON: the text is nested more than %1 deep").arg(kMaxNesting));
   }
@@ -331,6 +334,7 @@ bool InvoiceTextHandler::Close() {
 }
 
 bool InvoiceTextHandler::Scalar(const QJsonValue& value) {
+  StopIfInterrupted();
   if (frames_.empty()) {
     return Stop(NextToken(), QStringLiteral("not valid JSON: expected an object { ... } at the start of the text"));
   }

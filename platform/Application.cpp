@@ -13,6 +13,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/Form.h"
+#include "platform/Interruption.h"
 #include "platform/Printer.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct sigaction previousActions[std::size(kInterruptingSignals)];
 
 void NoteSignal(int signal) {
   const int savedErrno = errno;
+  NoteInterruption(signal);
   const unsigned char number = static_cast<unsigned char>(signal);
   // A full pipe already holds a signal that will end the process; this one may go.
   [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &number, 1);
@@ -51,6 +53,7 @@ void GuardedApplication::InstallSignalHandling() {
     unsigned char number = 0;
     if (::read(signalPipe[0], &number, 1) == 1) Application->Interrupt(number);
   });
+  SetInterruptionAction([](int signal) { Application->Interrupt(signal); });
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
@@ -61,6 +64,7 @@ void GuardedApplication::InstallSignalHandling() {
 }
 
 void GuardedApplication::RestoreSignalHandling() {
+  SetInterruptionAction(nullptr);
   for (std::size_t i = 0; i < std::size(kInterruptingSignals); ++i) {
     ::sigaction(kInterruptingSignals[i], &previousActions[i], nullptr);
   }
@@ -96,6 +100,7 @@ void TApplication::Run() {
     try {
       Printer()->EndDoc();
     } catch (const Exception& error) {
+      Printer()->Abort();
       ShowException(error);
     }
   }
@@ -106,7 +111,26 @@ void TApplication::ShowException(const Exception& error) {
     OnException(error);
     return;
   }
+  if (Printer()->Printing()) {
+    ShowErrorWithoutWaiting(ToUnicode(error.Message()));
+    return;
+  }
   QMessageBox::critical(mainForm_, QApplication::applicationName(), ToUnicode(error.Message()));
+}
+
+void TApplication::ShowErrorWithoutWaiting(const QString& text) {
+  if (errorBoxDuringJob_ == nullptr) {
+    errorBoxDuringJob_ = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, mainForm_);
+    errorBoxDuringJob_->setAttribute(Qt::WA_DeleteOnClose);
+    // An open box is no reason to go on: closing the window still ends the program.
+    errorBoxDuringJob_->setAttribute(Qt::WA_QuitOnClose, false);
+    errorBoxDuringJob_->setModal(false);
+  } else {
+    errorBoxDuringJob_->setText(text);
+  }
+  errorBoxDuringJob_->show();
+  errorBoxDuringJob_->raise();
+  errorBoxDuringJob_->activateWindow();
 }
 
 void TApplication::ShowInformation(const AnsiString& text) {

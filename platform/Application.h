@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <functional>
 
 #include "platform/Exceptions.h"
 
+class QMessageBox;
 class TForm;
 
 // The Qt application the program runs in. No exception ever leaves an event handler into Qt:
@@ -12,9 +14,10 @@ class TForm;
 //
 // While it lives, SIGTERM, SIGINT and SIGHUP interrupt the program cleanly: the signal is
 // noted at once and acted on by the event loop (at the latest at the next page hand-over,
-// which processes events), where Application->Interrupt throws away an open job and ends the
-// process with status 128 + the signal number. The signals' earlier dispositions come back
-// when it goes.
+// which processes events), or by a loop that runs without events and looks at the note
+// (StopIfInterrupted, platform/Interruption.h), where Application->Interrupt throws away an
+// open job and ends the process with status 128 + the signal number. The signals' earlier
+// dispositions come back when it goes.
 class GuardedApplication : public QApplication {
  public:
   GuardedApplication(int& argc, char** argv);
@@ -31,7 +34,11 @@ class GuardedApplication : public QApplication {
 //
 // ShowException shows a message box with the error icon and the exception's message, unless
 // OnException is set, in which case the hook gets the exception instead (tests use it to see
-// what a user would be shown). HandleException turns whatever is being thrown into an
+// what a user would be shown). While a print job is open (an error of a click that came
+// during the job's wait or page hand-over) the box waits on nobody, for the job goes on only
+// once the call returns: the job keeps running, its waits stay bounded and the window takes a
+// close; such a box is one at a time, a further error while it is open showing in it and
+// bringing it to the front. HandleException turns whatever is being thrown into an
 // Exception (a foreign one into an Exception with an empty message) and shows it.
 class TApplication {
  public:
@@ -71,8 +78,10 @@ class TApplication {
 
  private:
   void Adopt(TForm* form);
+  void ShowErrorWithoutWaiting(const QString& text);
 
   TForm* mainForm_ = nullptr;
+  QPointer<QMessageBox> errorBoxDuringJob_;
 };
 
 // The one application object of the process.

@@ -11,8 +11,12 @@ TPrinter* Printer() {
   return printer;
 }
 
-void TPrinter::BeginDoc() {
+void TPrinter::RequireIdle() const {
   if (Printing()) throw EPrinter("Printing in progress");
+}
+
+void TPrinter::BeginDoc() {
+  RequireIdle();
   // Finding the destination may wait on the print server while the window keeps answering;
   // a click meanwhile must find the printer busy.
   std::unique_ptr<PrintDestination> destination;

@@ -32,6 +32,9 @@ class TPrinter {
 
   // True from the start of BeginDoc's search for a destination until the job ends.
   bool Printing() const { return destination_ != nullptr || opening_; }
+  // Throws EPrinter("Printing in progress") while Printing, as BeginDoc would: for a command
+  // that has work to do before its job begins.
+  void RequireIdle() const;
   int PageNumber() const { return pageNumber_; }
   TCanvas* Canvas() { return &canvas_; }
 

@@ -247,6 +247,39 @@ TEST_F(CommandLineTest, APrintingFailureExitsWith2AndSaysWhatWasPrinted) {
   EXPECT_TRUE(scratch_.Files().isEmpty());
 }
 
+// Reading runs out of memory under a limit far below what the file's records take: the file is
+// refused in words, with status 1 and nothing printed.
+TEST_F(CommandLineTest, AFileThatNeedsMoreMemoryThanAllowedIsRefusedInWords) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+  const QByteArray invoice = R"({"date":"2024-03-15","supply":1,"supplier":{"registration":"1","name":"a"},"buyer":{"registration":"1"}},)";
+  QByteArray text = R"({"stamp":null,"invoices":[)" + invoice.repeated(100000);
+  text.chop(1);
+  WriteFileBytes(scratch_.FilePath(QStringLiteral("many.json")), text + "]}");
+  struct Case {
+    QStringList arguments;
+    std::string err;
+  };
+  const std::string refusal = "taxprint: many.json: the file needs more memory than the machine allows\n";
+  const Case cases[] = {
+      {{QStringLiteral("--check"), QStringLiteral("many.json")}, refusal},
+      {{QStringLiteral("--print"), QStringLiteral("many.json"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")},
+       refusal + "taxprint: nothing was printed\n"},
+  };
+  for (const Case& c : cases) {
+    // 250 MB of address space: the program starts in less than 100 MB; the file's records take more than 300 MB.
+    const Outcome run = Taxprint(QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -v 250000 && exec \"$0\" \"$@\""),
+                                             QStringLiteral(TAXPRINT_BINARY)} + c.arguments,
+                                 QStringLiteral("/nonexistent/taxprint-no-server.sock"), QStringLiteral("/bin/sh"));
+    const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(run.exitCode, 1) << what;
+    EXPECT_EQ(run.err, c.err) << what;
+    EXPECT_EQ(run.out, "") << what;
+    EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("many.json")}) << what;
+  }
+}
+
 TEST_F(CommandLineTest, UsageHelpAndVersion) {
   struct Case {
     QStringList arguments;

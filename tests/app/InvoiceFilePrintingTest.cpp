@@ -307,4 +307,20 @@ TEST_F(WindowWithFileTest, AClickPrintsTheFileAsItIsNow) {
   EXPECT_EQ(jobs_->size(), 2u);
 }
 
+// A click during a job is told so at once, without the file being read (which would hold the
+// job): here the file is gone by then.
+TEST_F(WindowWithFileTest, AClickDuringAJobIsToldSoWithoutReadingTheFile) {
+  QCoreApplication::processEvents();
+  shown_.clear();  // the window's word on the file not being there yet
+  WriteFileBytes(QStringLiteral("mine.json"), "{\"invoices\": [" + Invoice(R"("supply": 1000)") + ", " + Invoice(R"("supply": 5)") + "]}");
+  // Queued now, delivered when the first job hands its first page over.
+  QMetaObject::invokeMethod(window_.get(), [] { QFile::remove(QStringLiteral("mine.json")); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(window_->Button1, &QPushButton::click, Qt::QueuedConnection);
+  Click();
+  EXPECT_EQ(shown_, std::vector<std::string>{"Printing in progress"});
+  ASSERT_EQ(jobs_->size(), 1u);
+  EXPECT_EQ(jobs_->back().state, MemoryJob::State::Finished);
+  EXPECT_EQ(jobs_->back().pages.size(), 2u);
+}
+
 }  // namespace

@@ -83,6 +83,40 @@ TEST_F(MainWindowTest, AClickWhileAPageIsHandedOverFailsAndTheFirstJobCompletes)
   EXPECT_FALSE(Printer()->Printing());
 }
 
+// The box of a click during a job waits on nobody: the job goes on under it; a further click
+// brings the same box to the front rather than adding one.
+TEST_F(MainWindowTest, TheBoxOfAClickDuringAJobLeavesTheJobRunningAndComesOnceToTheFront) {
+  Application->OnException = nullptr;
+  const MessageBoxWatch watch;
+  // Queued now, delivered in order when the first job hands its first page over.
+  QMetaObject::invokeMethod(window_->Button1, &QPushButton::click, Qt::QueuedConnection);
+  bool windowInFront = false;
+  QMetaObject::invokeMethod(
+      window_.get(),
+      [this, &windowInFront] {
+        window_->activateWindow();
+        windowInFront = QTest::qWaitForWindowActive(window_.get());
+      },
+      Qt::QueuedConnection);
+  QMetaObject::invokeMethod(window_->Button1, &QPushButton::click, Qt::QueuedConnection);
+  Click();
+  ASSERT_EQ(jobs_->size(), 1u);
+  EXPECT_EQ(jobs_->front().state, MemoryJob::State::Finished);
+  EXPECT_EQ(jobs_->front().pages.size(), 2u);
+  ASSERT_TRUE(QTest::qWaitFor([&watch] { return !watch.Seen().empty(); }, 5000)) << "no box came up";
+  ASSERT_TRUE(windowInFront);
+  ASSERT_EQ(watch.Seen().size(), 1u);
+  const MessageBoxWatch::Box& box = watch.Seen()[0];
+  EXPECT_EQ(box.text, QStringLiteral("Printing in progress"));
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_EQ(box.title, QStringLiteral("taxprint"));
+  EXPECT_FALSE(box.modal);
+  ASSERT_EQ(MessageBoxWatch::Open(), std::vector<QMessageBox*>{box.box.data()}) << "the box stays open, alone";
+  EXPECT_TRUE(QTest::qWaitFor([&box] { return QApplication::activeWindow() == box.box; }, 5000))
+      << "the further click brings the box to the front";
+  EXPECT_FALSE(watch.Forced());
+}
+
 TEST_F(MainWindowTest, WithoutAHookErrorsAreShownInAMessageBoxWithTheErrorIcon) {
   Application->OnException = nullptr;
   QFile::remove(QStringLiteral("Stamp.bmp"));

@@ -2,9 +2,12 @@
 #include <signal.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include "output/PdfFileDestination.h"
 #include "platform/Application.h"
 #include "platform/Printer.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestFiles.h"
 
@@ -118,6 +122,105 @@ TEST(SignalsTest, ASignalMidJobAbortsTheJobAndEndsTheProgramWith128PlusTheSignal
       EXPECT_NE(output.find("mid-job:"), std::string::npos) << what << ": the job was open\n" << output;
       EXPECT_EQ(server.PendingJobs(), "") << what;
     }
+  }
+}
+
+// The text of an invoice file of `count` invoices that breaks off after the last of them:
+// read to its end, it is refused (status 1), so only a signal acted on while it is read gives
+// the signal's status.
+QByteArray LongFileCutShort(int count) {
+  const QByteArray invoice = R"({"date": "2024-03-15", "supply": 100000, "supplier": {"registration": "214-86-12341",)"
+                             R"( "name": "Supplier", "address": "Seoul"}, "buyer": {"registration": "105-81-54324",)"
+                             R"( "name": "Buyer"}, "items": [{"name": "Item", "supply": 100000}]},)"
+                             "\n";
+  QByteArray text = R"({"stamp": null, "invoices": [)";
+  text.reserve(text.size() + invoice.size() * count);
+  for (int i = 0; i < count; ++i) text += invoice;
+  return text;
+}
+
+// Whether the process `pid` has a handler of its own for `signal` (its SigCgt mask).
+bool Catches(qint64 pid, int signal) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("SigCgt:")) continue;
+    return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1) != 0;
+  }
+  return false;
+}
+
+struct ReadingInterruption {
+  int signal;
+  const char* command;
+};
+
+// SIGTERM, SIGINT and SIGHUP while the command line reads a long file, which it does without
+// an event loop: the command ends at once with status 128 + the signal and leaves nothing.
+TEST(SignalsTest, ASignalWhileAFileIsReadEndsTheCommandWith128PlusTheSignal) {
+  const QByteArray text = LongFileCutShort(40000);
+  const ReadingInterruption cases[] = {
+      {SIGTERM, "--check"}, {SIGINT, "--check"}, {SIGHUP, "--check"},
+      {SIGTERM, "--print"}, {SIGINT, "--print"}, {SIGHUP, "--print"},
+  };
+  for (const ReadingInterruption& c : cases) {
+    const std::string what = std::string(strsignal(c.signal)) + " during " + c.command;
+    ScratchDirectory scratch;
+    WriteFileBytes(scratch.FilePath(QStringLiteral("many.json")), text);
+    QStringList arguments{QString::fromLatin1(c.command), QStringLiteral("many.json")};
+    if (std::string(c.command) == "--print") arguments << QStringLiteral("--pdf") << QStringLiteral("out.pdf");
+    bool sent = false;
+    const Outcome run = RunChild(QStringLiteral(TAXPRINT_BINARY), arguments, QProcessEnvironment::systemEnvironment(), scratch.Path(),
+                                 [&](QProcess& child) {
+                                   // Once the program handles the signal; the reading that follows its start-up takes seconds.
+                                   const qint64 pid = child.processId();
+                                   const QDeadlineTimer deadline(30000);
+                                   while (!Catches(pid, c.signal) && !deadline.hasExpired()) QThread::msleep(1);
+                                   sent = ::kill(static_cast<pid_t>(pid), c.signal) == 0;
+                                 });
+    ASSERT_TRUE(sent) << what;
+    EXPECT_EQ(run.exitCode, 128 + c.signal) << what << "\n" << run.out << run.err;
+    EXPECT_EQ(run.out + run.err, "") << what;
+    EXPECT_EQ(scratch.Files(), QStringList{QStringLiteral("many.json")}) << what;
+  }
+}
+
+struct ListingInterruption {
+  int signal;
+  const char* command;
+  QProcess::ProcessChannel channel;  // where the command lists the warnings
+};
+
+// The same while the warnings of a file read whole are listed, line by line: the first line
+// tells that reading is over, and the rest cannot all be written before the signal, for the
+// listing waits on a pipe that the test does not empty meanwhile.
+TEST(SignalsTest, ASignalWhileWarningsAreListedEndsTheCommandWith128PlusTheSignal) {
+  const QByteArray invoice = R"({"date": "2024-03-15", "supply": 1, "supplier": {"registration": "214-86-12341", "name": "a"},)"
+                             R"( "buyer": {"registration": "1"}})";
+  QByteArray text = R"({"stamp": null, "invoices": [)" + invoice;
+  for (int i = 1; i < 20000; ++i) text += ",\n" + invoice;
+  text += "]}";
+  const ListingInterruption cases[] = {
+      {SIGTERM, "--check", QProcess::StandardOutput},
+      {SIGINT, "--check", QProcess::StandardOutput},
+      {SIGHUP, "--print", QProcess::StandardError},
+  };
+  for (const ListingInterruption& c : cases) {
+    const std::string what = std::string(strsignal(c.signal)) + " during " + c.command;
+    ScratchDirectory scratch;
+    WriteFileBytes(scratch.FilePath(QStringLiteral("many.json")), text);
+    QStringList arguments{QString::fromLatin1(c.command), QStringLiteral("many.json")};
+    if (std::string(c.command) == "--print") arguments << QStringLiteral("--pdf") << QStringLiteral("out.pdf");
+    bool sent = false;
+    const Outcome run = RunChild(QStringLiteral(TAXPRINT_BINARY), arguments, QProcessEnvironment::systemEnvironment(), scratch.Path(),
+                                 [&](QProcess& child) {
+                                   child.setReadChannel(c.channel);
+                                   if (!child.waitForReadyRead(60000)) return;
+                                   sent = ::kill(static_cast<pid_t>(child.processId()), c.signal) == 0;
+                                 });
+    ASSERT_TRUE(sent) << what;
+    EXPECT_EQ(run.exitCode, 128 + c.signal) << what;
+    EXPECT_EQ(scratch.Files(), QStringList{QStringLiteral("many.json")}) << what;
   }
 }
 

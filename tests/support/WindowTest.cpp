@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 
 #include "platform/Application.h"
 #include "platform/Codepage.h"
@@ -46,5 +47,47 @@ void MessageBoxAnswerer::Look() {
     icon_ = box->icon();
     box->accept();
     return;
+  }
+}
+
+MessageBoxWatch::MessageBoxWatch() {
+  clock_.start();
+  // Often enough to answer a box at once, seldom enough to leave a job's wait its processor.
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+  timer_.start();
+}
+
+MessageBoxWatch::~MessageBoxWatch() {
+  for (QMessageBox* box : Open()) box->close();
+}
+
+std::vector<QMessageBox*> MessageBoxWatch::Open() {
+  std::vector<QMessageBox*> open;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box != nullptr && box->isVisible()) open.push_back(box);
+  }
+  return open;
+}
+
+void MessageBoxWatch::Look() {
+  for (std::size_t i = 0; i < seen_.size(); ++i) {
+    QMessageBox* box = seen_[i].box;
+    if (box != nullptr && box->isVisible() && clock_.elapsed() - shownAt_[i] > kLimitMs) {
+      forced_ = true;
+      box->close();
+    }
+  }
+  for (QMessageBox* box : Open()) {
+    const bool known = std::any_of(seen_.begin(), seen_.end(), [box](const Box& seen) { return seen.box == box; });
+    if (known) continue;
+    Box noted{box->text(), box->windowTitle(), box->icon(), box->isModal(), {}, box};
+    for (const Box& earlier : seen_) {
+      if (earlier.box != nullptr && earlier.box->isVisible()) noted.openWithIt << earlier.text;
+    }
+    seen_.push_back(noted);
+    shownAt_.push_back(clock_.elapsed());
+    if (noted.modal) box->accept();
   }
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -60,4 +63,44 @@ class MessageBoxAnswerer {
   bool answered_ = false;
   QString text_;
   QMessageBox::Icon icon_ = QMessageBox::NoIcon;
+};
+
+// Watches the message boxes that come up while it lives, on every turn of any event loop (a
+// job's waits and a box's own loop included), for a test that lets the application show its
+// boxes itself. Each box is noted once, as it first shows; a box that waits on the user (a
+// modal one) is then accepted, as a user would once they read it, while a box that waits on
+// nobody is left open for the test to look at and close. A box still open after kLimitMs is
+// closed by the watch, so that a box which wrongly holds a job cannot hang the test: Forced()
+// says so. The boxes still open when the watch goes are closed.
+class MessageBoxWatch {
+ public:
+  struct Box {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool modal = false;
+    QStringList openWithIt;  // the texts of the boxes noted before and still open as it showed
+    QPointer<QMessageBox> box;
+  };
+
+  MessageBoxWatch();
+  ~MessageBoxWatch();
+  MessageBoxWatch(const MessageBoxWatch&) = delete;
+  MessageBoxWatch& operator=(const MessageBoxWatch&) = delete;
+
+  const std::vector<Box>& Seen() const { return seen_; }
+  // The message boxes now shown, whether the watch has noted them yet or not.
+  static std::vector<QMessageBox*> Open();
+  bool Forced() const { return forced_; }
+
+  static constexpr qint64 kLimitMs = 20000;
+
+ private:
+  void Look();
+
+  QTimer timer_;
+  QElapsedTimer clock_;
+  std::vector<Box> seen_;
+  std::vector<qint64> shownAt_;
+  bool forced_ = false;
 };
