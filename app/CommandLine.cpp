@@ -324,6 +324,8 @@ bool WantsWindow(const QStringList& arguments) {
   return arguments.isEmpty() || (arguments.size() == 1 && !arguments[0].startsWith(QLatin1Char('-')));
 }
 
+bool MayPrint(const QStringList& arguments) { return !arguments.isEmpty() && arguments[0] == QStringLiteral("--print"); }
+
 QString WindowFile(const QStringList& arguments) { return arguments.size() == 1 ? arguments[0] : QString(); }
 
 int RunCommandLine(const QStringList& arguments, std::FILE* out, std::FILE* err) {

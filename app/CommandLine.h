@@ -22,6 +22,10 @@ bool WantsWindow(const QStringList& arguments);
 // The invoice file the window prints, or empty for the sample.
 QString WindowFile(const QStringList& arguments);
 
+// True when the command line may print pages (it starts with --print): only then does it
+// need a graphical application object; any other command runs on a core one.
+bool MayPrint(const QStringList& arguments);
+
 // Runs a command line that does not want the window; gives the exit code. Needs the
 // application object; `err` gets a progress line for long jobs when it is a terminal.
 int RunCommandLine(const QStringList& arguments, std::FILE* out, std::FILE* err);

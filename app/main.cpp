@@ -71,7 +71,13 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
   std::optional<QuietQtStartUp> quiet(std::in_place);
-  GuardedApplication application(qtArgc, argv);
+  std::optional<GuardedApplication> graphical;
+  std::optional<GuardedCoreApplication> core;
+  if (MayPrint(arguments)) {
+    graphical.emplace(qtArgc, argv);
+  } else {
+    core.emplace(qtArgc, argv);
+  }
   quiet.reset();
   try {
     return RunCommandLine(arguments, stdout, stderr);

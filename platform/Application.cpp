@@ -36,20 +36,12 @@ void NoteSignal(int signal) {
   errno = savedErrno;
 }
 
-}  // namespace
-
-TApplication* const Application = &theApplication;
-
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallSignalHandling(); }
-
-GuardedApplication::~GuardedApplication() { RestoreSignalHandling(); }
-
-void GuardedApplication::InstallSignalHandling() {
+void InstallSignalHandling(QCoreApplication* application) {
   if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     throw Exception("Cannot prepare for signals: the process has no file descriptors left");
   }
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-  connect(notifier, &QSocketNotifier::activated, this, [] {
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, application);
+  QObject::connect(notifier, &QSocketNotifier::activated, application, [] {
     unsigned char number = 0;
     if (::read(signalPipe[0], &number, 1) == 1) Application->Interrupt(number);
   });
@@ -63,10 +55,33 @@ void GuardedApplication::InstallSignalHandling() {
   }
 }
 
-void GuardedApplication::RestoreSignalHandling() {
+void RestoreSignalHandling() {
   SetInterruptionAction(nullptr);
   for (std::size_t i = 0; i < std::size(kInterruptingSignals); ++i) {
     ::sigaction(kInterruptingSignals[i], &previousActions[i], nullptr);
+  }
+}
+
+}  // namespace
+
+TApplication* const Application = &theApplication;
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallSignalHandling(this); }
+
+GuardedApplication::~GuardedApplication() { RestoreSignalHandling(); }
+
+GuardedCoreApplication::GuardedCoreApplication(int& argc, char** argv) : QCoreApplication(argc, argv) {
+  InstallSignalHandling(this);
+}
+
+GuardedCoreApplication::~GuardedCoreApplication() { RestoreSignalHandling(); }
+
+bool GuardedCoreApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QCoreApplication::notify(receiver, event);
+  } catch (...) {
+    Application->HandleException();
+    return false;
   }
 }
 

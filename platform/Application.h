@@ -23,10 +23,15 @@ class GuardedApplication : public QApplication {
   GuardedApplication(int& argc, char** argv);
   ~GuardedApplication() override;
   bool notify(QObject* receiver, QEvent* event) override;
+};
 
- private:
-  void InstallSignalHandling();
-  void RestoreSignalHandling();
+// The same for work that paints nothing and shows nothing (checking invoice files, help): no
+// font database or platform is set up, which costs more than such a command itself.
+class GuardedCoreApplication : public QCoreApplication {
+ public:
+  GuardedCoreApplication(int& argc, char** argv);
+  ~GuardedCoreApplication() override;
+  bool notify(QObject* receiver, QEvent* event) override;
 };
 
 // The application object: creates the main form, runs the message loop and shows errors.
