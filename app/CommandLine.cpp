@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -184,28 +185,28 @@ class Output {
   int error_ = 0;
 };
 
-// The warnings of a file, one line each: "FILE: warning: PLACE: WHAT" after `prefix`.
-QStringList WarningLines(const QString& prefix, const InvoiceFile& file) {
-  QStringList lines;
-  for (const InvoiceWarning& warning : file.warnings) {
-    lines << QStringLiteral("%1%2: warning: %3").arg(prefix, file.path, WarningText(warning));
+// Hands `say` the warnings of a file, one line each, "FILE: warning: PLACE: WHAT" after
+// `prefix`, then with `notes` its texts fitted into their boxes, "FILE: note: PLACE: HOW". A line
+// at a time: a file may have hundreds of thousands. A file of many takes seconds to list, with
+// no event loop to see a signal, so the signal's note is looked at before each line.
+void SayFindings(const QString& prefix, const CheckedInvoiceFile& file, bool notes, const std::function<void(const QString&)>& say) {
+  for (const InvoiceWarning& warning : file.Warnings()) {
+    StopIfInterrupted();
+    say(QStringLiteral("%1%2: warning: %3").arg(prefix, file.Path(), WarningText(warning)));
   }
-  return lines;
-}
-
-// The texts of a file fitted into their boxes, one line each: "FILE: note: PLACE: HOW".
-QStringList NoteLines(const InvoiceFile& file) {
-  QStringList lines;
-  for (const InvoiceWarning& note : file.notes) lines << QStringLiteral("%1: note: %2").arg(file.path, WarningText(note));
-  return lines;
+  if (!notes) return;
+  for (const InvoiceWarning& note : file.Notes()) {
+    StopIfInterrupted();
+    say(QStringLiteral("%1: note: %2").arg(file.Path(), WarningText(note)));
+  }
 }
 
 // Reads and checks every file; each refusal is reported. Gives the files when all are fine.
-bool CheckAll(const QStringList& paths, std::vector<InvoiceFile>& files, std::FILE* err) {
+bool CheckAll(const QStringList& paths, std::vector<CheckedInvoiceFile>& files, std::FILE* err) {
   bool allFine = true;
   for (const QString& path : paths) {
     try {
-      files.push_back(ReadJsonInvoiceFile(path));
+      files.emplace_back(path);
     } catch (const Exception& refusal) {
       Say(err, QStringLiteral("taxprint: ") + ToUnicode(refusal.Message()));
       allFine = false;
@@ -236,7 +237,7 @@ class CommandDestination {
 };
 
 int Print(const Command& command, Output& out, std::FILE* err) {
-  std::vector<InvoiceFile> files;
+  std::vector<CheckedInvoiceFile> files;
   bool fine = CheckAll(command.files, files, err);
   if (!command.pdf.isEmpty()) {
     // Refused here, before any job: a taken name (a dangling link included) or a missing folder.
@@ -257,25 +258,21 @@ int Print(const Command& command, Output& out, std::FILE* err) {
 
   // What may be wrong but is printed all the same is said first, where it is not mistaken for
   // the lines that say where the jobs went.
-  for (const InvoiceFile& file : files) {
-    for (const QString& line : WarningLines(QStringLiteral("taxprint: "), file)) {
-      // A file of many warnings takes seconds to list, with no event loop to see a signal.
-      StopIfInterrupted();
-      Say(err, line);
-    }
+  for (const CheckedInvoiceFile& file : files) {
+    SayFindings(QStringLiteral("taxprint: "), file, false, [err](const QString& line) { Say(err, line); });
   }
 
   const CommandDestination destination(command);
   const bool terminal = ::isatty(::fileno(err)) == 1;
   QStringList printed;
-  for (const InvoiceFile& file : files) {
-    const int sheets = static_cast<int>(file.invoices.size());
+  for (const CheckedInvoiceFile& file : files) {
+    const int sheets = file.Count();
     const bool showProgress = terminal && sheets > kProgressAbove;
     std::optional<QString> failure;
     try {
       PrintInvoices(file, [&](int sheet, int total) {
         if (!showProgress) return;
-        std::fprintf(err, "\r%s: sheet %d of %d", file.path.toUtf8().constData(), sheet, total);
+        std::fprintf(err, "\r%s: sheet %d of %d", file.Path().toUtf8().constData(), sheet, total);
         std::fflush(err);
       });
     } catch (const Exception& error) {
@@ -285,12 +282,12 @@ int Print(const Command& command, Output& out, std::FILE* err) {
     }
     if (showProgress) std::fputc('\n', err);
     if (failure) {
-      Say(err, QStringLiteral("taxprint: %1: printing failed: %2").arg(file.path, *failure));
+      Say(err, QStringLiteral("taxprint: %1: printing failed: %2").arg(file.Path(), *failure));
       Say(err, printed.isEmpty() ? QStringLiteral("taxprint: nothing was printed")
                                  : QStringLiteral("taxprint: printed before the failure: %1").arg(printed.join(QStringLiteral(", "))));
       return kExitPrintingFailed;
     }
-    printed << file.path;
+    printed << file.Path();
     out.Line(Printer()->LastJobTarget());
     // Where a job went cannot be shown: no further job, as after a printing failure (and the
     // same exit code, since something was printed).
@@ -303,15 +300,13 @@ int Print(const Command& command, Output& out, std::FILE* err) {
 }
 
 int Check(const Command& command, Output& out, std::FILE* err) {
-  std::vector<InvoiceFile> files;
+  std::vector<CheckedInvoiceFile> files;
   const bool fine = CheckAll(command.files, files, err);
-  for (const InvoiceFile& file : files) {
-    for (const QString& line : WarningLines(QString(), file) + NoteLines(file)) {
-      StopIfInterrupted();
-      out.Line(line);
-    }
-    const QString count = QStringLiteral("%1: %2 invoice(s), ").arg(file.path).arg(file.invoices.size());
-    out.Line(file.warnings.empty() ? count + QStringLiteral("fine") : count + QStringLiteral("%1 warning(s)").arg(file.warnings.size()));
+  for (const CheckedInvoiceFile& file : files) {
+    SayFindings(QString(), file, true, [&out](const QString& line) { out.Line(line); });
+    const QString count = QStringLiteral("%1: %2 invoice(s), ").arg(file.Path()).arg(file.Count());
+    out.Line(file.Warnings().empty() ? count + QStringLiteral("fine")
+                                     : count + QStringLiteral("%1 warning(s)").arg(file.Warnings().size()));
   }
   // Findings that did not reach the user are no check at all.
   if (!out.Delivered(err)) return kExitRefused;

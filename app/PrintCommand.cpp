@@ -93,8 +93,26 @@ void PrintInvoices(const InvoiceFile& file, const SheetProgress& progress) {
   });
 }
 
+void PrintInvoices(const CheckedInvoiceFile& file, const SheetProgress& progress) {
+  const auto job = std::make_unique<TaxPrint>();
+  const int sheets = file.Count();
+  int sheet = 0;
+  // The job takes each record as the second reading hands it over and ends only when the
+  // reading has found the file unchanged; so a changed file aborts the job like any failure.
+  PrintJob(*job, 1, [&](int) {
+    file.ReadAgain([&](TaxPrint&& invoice) {
+      if (++sheet > 1) job->NewPage();
+      TPrinter* const printer = job->Printer;
+      *job = std::move(invoice);
+      job->Printer = printer;
+      job->PrintSheet();
+      if (progress) progress(sheet, sheets);
+    });
+  });
+}
+
 void PrintInvoiceFile(const QString& path) {
   // Reading a long file first would hold a job already open beneath this call for as long.
   Printer()->RequireIdle();
-  PrintInvoices(ReadJsonInvoiceFile(path));
+  PrintInvoices(CheckedInvoiceFile(path));
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 struct InvoiceFile;
+class CheckedInvoiceFile;
 
 // The print commands: each fills an invoice record and prints one job on the printer's
 // current destination, one sheet per invoice, NewPage between sheets. Every failure is the
@@ -21,6 +22,9 @@ using SheetProgress = std::function<void(int sheet, int sheets)>;
 // for each invoice, so nothing of one invoice shows on the next. The stamp is the one the
 // file names, or Stamp.bmp in the current folder, read anew for every copy.
 void PrintInvoices(const InvoiceFile& file, const SheetProgress& progress = {});
+// The same for a file checked without keeping its records: they are read again one by one as
+// the job goes on, and a file that changed since it was checked aborts the job.
+void PrintInvoices(const CheckedInvoiceFile& file, const SheetProgress& progress = {});
 
 // What the button does when the program was started with a file: reads and checks the file
 // anew, then prints its invoices. A refused file prints nothing. While a job is open it fails

@@ -36,7 +36,7 @@ void TForm1::showEvent(QShowEvent* event) {
 // The user learns at once that the file will not print, not at the first click.
 void TForm1::CheckInvoiceFile() {
   try {
-    ReadJsonInvoiceFile(InvoiceFile);
+    CheckedInvoiceFile{InvoiceFile};
   } catch (const Exception& refusal) {
     Application->ShowException(refusal);
   }

@@ -1,8 +1,13 @@
 #include "input/JsonInvoiceFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <optional>
 
 #include "input/InvoiceChecks.h"
 #include "input/JsonInvoiceReader.h"
@@ -19,6 +24,30 @@ namespace {
   Refuse(name, QStringLiteral("the file is larger than %1 MiB").arg(kMaxInvoiceFileBytes / (1024 * 1024)));
 }
 
+// The stamp every record of a file prints with: the named picture's path, or empty for none
+// (stamped by hand); nothing when the file names none (Stamp.bmp in the current folder).
+std::optional<AnsiString> StampFileOf(const QString& stamp, bool byHand) {
+  if (!byHand && stamp.isEmpty()) return std::nullopt;
+  return AnsiString(QFile::encodeName(stamp).constData());
+}
+
+// Refuses the file `path` when its stamp cannot be loaded as printing will load it.
+void CheckStamp(const QString& path, const QString& stamp, const AnsiString& stampFile) {
+  const QString place = stamp.isEmpty() ? QStringLiteral("the stamp Stamp.bmp in the current folder: ") : QStringLiteral("stamp: ");
+  try {
+    if (stamp.isEmpty()) {
+      TBitmap().LoadFromFile(stampFile);
+    } else {
+      LoadPicture(stampFile);
+    }
+  } catch (const EFOpenError& fault) {
+    const QString reason = ToUnicode(fault.Reason());
+    Refuse(path, place + ToUnicode(fault.Message()) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+  } catch (const Exception& fault) {
+    Refuse(path, place + ToUnicode(fault.Message()));
+  }
+}
+
 }  // namespace
 
 InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, const QString& folder) {
@@ -32,10 +61,9 @@ InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, cons
   });
   file.stamp = stamp.value_or(QString());
   file.stampByHand = !stamp.has_value();
-  if (file.stampByHand || !file.stamp.isEmpty()) {
-    const AnsiString stampFile(QFile::encodeName(file.stamp).constData());
+  if (const std::optional<AnsiString> stampFile = StampFileOf(file.stamp, file.stampByHand)) {
     for (TaxPrint& invoice : file.invoices) {
-      invoice.StampFile = stampFile;
+      invoice.StampFile = *stampFile;
       invoice.StampNamed = !file.stampByHand;
     }
   }
@@ -54,19 +82,51 @@ InvoiceFile ReadJsonInvoiceFile(const QString& path) {
       Refuse(path, QStringLiteral("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
   }
   InvoiceFile file = ParseJsonInvoices(source.bytes, path, QFileInfo(path).absolutePath());
-  if (file.stampByHand) return file;
-  const QString place = file.stamp.isEmpty() ? QStringLiteral("the stamp Stamp.bmp in the current folder: ") : QStringLiteral("stamp: ");
-  try {
-    if (file.stamp.isEmpty()) {
-      TBitmap().LoadFromFile(file.invoices.front().StampFile);
-    } else {
-      LoadPicture(file.invoices.front().StampFile);
-    }
-  } catch (const EFOpenError& fault) {
-    const QString reason = ToUnicode(fault.Reason());
-    Refuse(path, place + ToUnicode(fault.Message()) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
-  } catch (const Exception& fault) {
-    Refuse(path, place + ToUnicode(fault.Message()));
-  }
+  if (!file.stampByHand) CheckStamp(path, file.stamp, file.invoices.front().StampFile);
   return file;
+}
+
+CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_(std::make_shared<FileDescriptor>()) {
+  const QByteArray name = QFile::encodeName(path);
+  file_->Reset(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat info {};
+  // What cannot be read in pieces is refused as a whole reading refuses it, in its words.
+  if (!file_->Valid() || ::fstat(file_->Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxInvoiceFileBytes) {
+    ReadJsonInvoiceFile(path);
+    Refuse(path, QStringLiteral("the file changed while it was read"));
+  }
+  const StreamedInvoices streamed =
+      ReadJsonInvoiceStream(file_->Get(), kMaxInvoiceFileBytes, path, QFileInfo(path).absolutePath(), [this](TaxPrint&& invoice, const QString& place) {
+        for (InvoiceWarning& warning : InvoiceWarnings(invoice, place)) warnings_.push_back(std::move(warning));
+        for (InvoiceWarning& note : FittedTextNotes(invoice, place)) notes_.push_back(std::move(note));
+        ++count_;
+      });
+  if (!streamed.sound) {
+    ReadJsonInvoiceFile(path);
+    Refuse(path, QStringLiteral("the file changed while it was read"));
+  }
+  digest_ = streamed.digest;
+  stampByHand_ = !streamed.stamp.has_value();
+  stamp_ = streamed.stamp.value_or(QString());
+  if (!stampByHand_) CheckStamp(path, stamp_, StampFileOf(stamp_, stampByHand_).value_or(TaxPrint().StampFile));
+}
+
+void CheckedInvoiceFile::ReadAgain(const std::function<void(TaxPrint&&)>& take) const {
+  const std::optional<AnsiString> stampFile = StampFileOf(stamp_, stampByHand_);
+  int count = 0;
+  StreamedInvoices streamed;
+  if (::lseek(file_->Get(), 0, SEEK_SET) == 0) {
+    streamed = ReadJsonInvoiceStream(file_->Get(), kMaxInvoiceFileBytes, path_, QFileInfo(path_).absolutePath(),
+                                     [&](TaxPrint&& invoice, const QString&) {
+                                       if (stampFile) {
+                                         invoice.StampFile = *stampFile;
+                                         invoice.StampNamed = !stampByHand_;
+                                       }
+                                       ++count;
+                                       take(std::move(invoice));
+                                     });
+  }
+  if (!streamed.sound || streamed.digest != digest_ || count != count_) {
+    Refuse(path_, QStringLiteral("the file changed after it was checked, so none of it is printed; check it again"));
+  }
 }

@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "input/InvoiceWarnings.h"
 #include "invoice/TaxPrint.h"
+#include "platform/FileDescriptor.h"
 
 // An invoice file read and checked whole: one record per invoice, each ready to print as it
 // stands (every field written, rows without items empty, the stamp file it prints with).
@@ -33,6 +36,38 @@ InvoiceFile ReadJsonInvoiceFile(const QString& path);
 // The same checks on bytes already in memory, without the stamp's file: `name` stands for the
 // file in messages and `folder` is where a named stamp is looked for.
 InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, const QString& folder);
+
+// An invoice file checked whole in a first pass that keeps no record, then read again, invoice
+// by invoice, for printing in a second pass over the same open file: what a file of any length
+// takes in memory is its warnings and notes. Nothing is handed over that the first pass did not
+// check: the second pass digests the bytes it reads anew, and a file that changed in between
+// fails it, after records may have been taken; whoever printed them throws the job away.
+class CheckedInvoiceFile {
+ public:
+  // Reads and checks the file as ReadJsonInvoiceFile does, with the same refusals (EInvoiceFile).
+  explicit CheckedInvoiceFile(const QString& path);
+
+  const QString& Path() const { return path_; }
+  int Count() const { return count_; }
+  const std::vector<InvoiceWarning>& Warnings() const { return warnings_; }
+  const std::vector<InvoiceWarning>& Notes() const { return notes_; }
+
+  // Reads the file again from its start and hands each invoice's record, ready to print with
+  // its stamp, to `take` in the file's order. Throws EInvoiceFile ("FILE: the file changed
+  // after it was checked, ...") when the bytes read are not those checked; whatever `take`
+  // throws travels out at once.
+  void ReadAgain(const std::function<void(TaxPrint&&)>& take) const;
+
+ private:
+  QString path_;
+  int count_ = 0;
+  std::vector<InvoiceWarning> warnings_;
+  std::vector<InvoiceWarning> notes_;
+  QString stamp_;
+  bool stampByHand_ = false;
+  QByteArray digest_;
+  std::shared_ptr<FileDescriptor> file_;  // the open file both passes read
+};
 
 // Files larger than this are refused before they are read.
 inline constexpr qint64 kMaxInvoiceFileBytes = 16 * 1024 * 1024;

@@ -7,7 +7,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QCryptographicHash>
 #include <QSet>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -149,11 +153,13 @@ class InvoiceTextHandler {
   // Told each listed invoice and its index; answers whether it wants more.
   using InvoiceCall = std::function<bool(const QJsonValue& invoice, qsizetype index)>;
 
-  // The reader does not copy a MemoryStream, so `stream.Tell()` is where the parser stands
-  // while it calls the handler: past a key or value, but on the bracket that starts or ends
-  // an object or list (it is taken after the call).
-  InvoiceTextHandler(const rapidjson::MemoryStream& stream, const QByteArray& text, InvoiceCall invoice)
-      : stream_(stream), text_(text), invoice_(std::move(invoice)) {}
+  // The reader does not copy its stream, so `tell()` is where the parser stands while it calls
+  // the handler: past a key or value, but on the bracket that starts or ends an object or list
+  // (it is taken after the call). `text` is the whole text, or empty where it is read a piece
+  // at a time; then the places of faults are not worked out (they are found again in the
+  // whole text).
+  InvoiceTextHandler(std::function<std::size_t()> tell, const QByteArray& text, InvoiceCall invoice)
+      : tell_(std::move(tell)), text_(text), invoice_(std::move(invoice)) {}
 
   const std::optional<TextFault>& Fault() const { return fault_; }
   const std::optional<TextFault>& Duplicate() const { return duplicate_; }
@@ -193,7 +199,7 @@ class InvoiceTextHandler {
     QJsonArray elements;
   };
 
-  std::size_t Tell() const { return stream_.Tell(); }
+  std::size_t Tell() const { return tell_(); }
   bool Stop(std::size_t offset, const QString& what) {
     fault_ = TextFault{offset, what};
     return false;
@@ -205,7 +211,7 @@ class InvoiceTextHandler {
   bool Scalar(const QJsonValue& value);
   void Add(const QJsonValue& value);
 
-  const rapidjson::MemoryStream& stream_;
+  std::function<std::size_t()> tell_;
   const QByteArray& text_;
   InvoiceCall invoice_;
   bool wantsInvoices_ = true;
@@ -358,30 +364,120 @@ void InvoiceTextHandler::Add(const QJsonValue& value) {
   }
 }
 
+
+// What is left once the text is known to be sound: the top object's own keys, the lone
+// invoice, and the first fault of a listed one, with the file's name in front of the message.
+std::optional<QString> FinishInvoices(const InvoiceTextHandler& handler, const std::optional<AnsiString>& invoiceFault,
+                                      const QString& name, const QString& folder, const InvoiceTake& take) {
+  try {
+    if (!handler.Top().isObject()) {
+      Refuse(QString(), QStringLiteral("expected an invoice object { ... } or {\"invoices\": [ ... ]}, found a list"));
+    }
+    const QJsonObject top = handler.Top().toObject();
+    const std::optional<QString> stamp = CheckedStamp(top, folder);
+    if (!top.contains(QStringLiteral("invoices"))) {
+      take(LoneInvoice(top), QString());
+    } else {
+      CheckInvoiceList(top, handler.InvoiceCount());
+      if (invoiceFault) throw EInvoiceFile(*invoiceFault);
+    }
+    return stamp;
+  } catch (const EInvoiceFile& fault) {
+    throw EInvoiceFile(FromUnicode(name + QStringLiteral(": ")) + fault.Message());
+  }
+}
+
+// Hands each listed invoice to `take`; the first fault of one is kept in `fault` until the
+// whole text is known to be sound and the top object's own keys are checked: those come first.
+InvoiceTextHandler::InvoiceCall ListedInvoices(const InvoiceTake& take, std::optional<AnsiString>& fault) {
+  return [&take, &fault](const QJsonValue& value, qsizetype index) {
+    try {
+      const QString place = QStringLiteral("invoices[%1]").arg(index);
+      take(ListedInvoice(value, place), place);
+      return true;
+    } catch (const EInvoiceFile& refusal) {
+      fault = refusal.Message();
+      return false;
+    }
+  };
+}
+
+// A file read a piece at a time, each piece added to a digest as it comes: a stream of bytes
+// as the parser reads them, its end a zero byte. A read that fails, or a file longer than
+// allowed, ends it early and is told by Failed().
+class DigestingFileStream {
+ public:
+  using Ch = char;
+
+  DigestingFileStream(int fd, qint64 maxBytes, QCryptographicHash& digest) : fd_(fd), maxBytes_(maxBytes), digest_(digest) {
+    Fill();
+    // A byte-order mark is no part of the text, as for a whole text.
+    if (end_ - current_ >= 3 && std::memcmp(current_, "\xEF\xBB\xBF", 3) == 0) current_ += 3;
+  }
+
+  Ch Peek() const { return current_ < end_ ? *current_ : '\0'; }
+  Ch Take() {
+    if (current_ == end_) return '\0';
+    const Ch c = *current_++;
+    if (current_ == end_) Fill();
+    return c;
+  }
+  std::size_t Tell() const { return static_cast<std::size_t>(before_ + (current_ - buffer_)); }
+  // Everything of the file has been read and taken.
+  bool AtEnd() const { return current_ == end_ && ended_ && !failed_; }
+  bool Failed() const { return failed_; }
+
+  // Not an output stream.
+  Ch* PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  std::size_t PutEnd(Ch*) { return 0; }
+
+ private:
+  void Fill() {
+    before_ += end_ - buffer_;
+    current_ = end_ = buffer_;
+    if (ended_) return;
+    ssize_t n = 0;
+    do {
+      n = ::read(fd_, buffer_, sizeof buffer_);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      ended_ = true;
+      failed_ = n < 0;
+      return;
+    }
+    digest_.addData(QByteArrayView(buffer_, n));
+    end_ = buffer_ + n;
+    if (before_ + n > maxBytes_) {
+      failed_ = ended_ = true;
+      end_ = buffer_;
+    }
+  }
+
+  int fd_;
+  qint64 maxBytes_;
+  QCryptographicHash& digest_;
+  char buffer_[64 * 1024];
+  const char* current_ = buffer_;
+  const char* end_ = buffer_;
+  qint64 before_ = 0;  // bytes of the file before the buffer
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
 }  // namespace
 
 std::optional<QString> ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
-                                           const std::function<void(TaxPrint&&, const QString& place)>& take) {
+                                           const InvoiceTake& take) {
   // A byte-order mark is no part of the text an editor shows, so places are counted after it.
   const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const QByteArray text = QByteArray::fromRawData(bytes.constData() + bom, bytes.size() - bom);
   const auto size = static_cast<std::size_t>(text.size());
 
-  // The first fault of a listed invoice is kept until the whole text is known to be sound and
-  // the top object's own keys are checked: those come first.
   std::optional<AnsiString> invoiceFault;
-  auto invoice = [&](const QJsonValue& value, qsizetype index) {
-    try {
-      const QString place = QStringLiteral("invoices[%1]").arg(index);
-      take(ListedInvoice(value, place), place);
-      return true;
-    } catch (const EInvoiceFile& fault) {
-      invoiceFault = fault.Message();
-      return false;
-    }
-  };
   rapidjson::MemoryStream stream(text.constData(), size);
-  InvoiceTextHandler handler(stream, text, invoice);
+  InvoiceTextHandler handler([&stream] { return stream.Tell(); }, text, ListedInvoices(take, invoiceFault));
   rapidjson::Reader reader;
   const rapidjson::ParseResult parsed = reader.Parse<kParseFlags>(stream, handler);
 
@@ -399,21 +495,22 @@ std::optional<QString> ReadJsonInvoiceText(const QByteArray& bytes, const QStrin
     RefuseAt(name, text, at, QStringLiteral("not valid JSON: ") + Phrase(code, text, at));
   }
   if (handler.Duplicate()) RefuseAt(name, text, handler.Duplicate()->offset, handler.Duplicate()->what);
+  return FinishInvoices(handler, invoiceFault, name, folder, take);
+}
 
-  try {
-    if (!handler.Top().isObject()) {
-      Refuse(QString(), QStringLiteral("expected an invoice object { ... } or {\"invoices\": [ ... ]}, found a list"));
-    }
-    const QJsonObject top = handler.Top().toObject();
-    const std::optional<QString> stamp = CheckedStamp(top, folder);
-    if (!top.contains(QStringLiteral("invoices"))) {
-      take(LoneInvoice(top), QString());
-    } else {
-      CheckInvoiceList(top, handler.InvoiceCount());
-      if (invoiceFault) throw EInvoiceFile(*invoiceFault);
-    }
-    return stamp;
-  } catch (const EInvoiceFile& fault) {
-    throw EInvoiceFile(FromUnicode(name + QStringLiteral(": ")) + fault.Message());
-  }
+StreamedInvoices ReadJsonInvoiceStream(int fd, qint64 maxBytes, const QString& name, const QString& folder,
+                                       const InvoiceTake& take) {
+  StreamedInvoices result;
+  QCryptographicHash digest(QCryptographicHash::Sha256);
+  std::optional<AnsiString> invoiceFault;
+  DigestingFileStream stream(fd, maxBytes, digest);
+  const QByteArray noText;
+  InvoiceTextHandler handler([&stream] { return stream.Tell(); }, noText, ListedInvoices(take, invoiceFault));
+  rapidjson::Reader reader;
+  const rapidjson::ParseResult parsed = reader.Parse<kParseFlags>(stream, handler);
+  if (parsed.IsError() || !stream.AtEnd() || handler.Duplicate()) return result;
+  result.sound = true;
+  result.stamp = FinishInvoices(handler, invoiceFault, name, folder, take);
+  result.digest = digest.result();
+  return result;
 }

@@ -19,5 +19,19 @@
 // columns in characters, a leading byte-order mark not counted), then the values
 // ("NAME: invoices[2].buyer.name: ..."). Records taken before a refusal belong to the refused
 // file.
+using InvoiceTake = std::function<void(TaxPrint&&, const QString& place)>;
 std::optional<QString> ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
-                                           const std::function<void(TaxPrint&&, const QString& place)>& take);
+                                           const InvoiceTake& take);
+
+// The same reading from the open file `fd`, from where it stands, a piece at a time, so that a
+// long file is never held whole; every byte read is added to a SHA-256 digest. A text that is
+// not sound (any fault the reading above names by line and column, a read that fails, more
+// than `maxBytes`) is only told by `sound` being false: read the whole text with
+// ReadJsonInvoiceText for the words. The faults of values are thrown as there.
+struct StreamedInvoices {
+  bool sound = false;
+  std::optional<QString> stamp;  // as ReadJsonInvoiceText gives it, when sound
+  QByteArray digest;             // of the file's bytes, when sound
+};
+StreamedInvoices ReadJsonInvoiceStream(int fd, qint64 maxBytes, const QString& name, const QString& folder,
+                                       const InvoiceTake& take);

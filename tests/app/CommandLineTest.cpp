@@ -268,8 +268,9 @@ TEST_F(CommandLineTest, AFileThatNeedsMoreMemoryThanAllowedIsRefusedInWords) {
        refusal + "taxprint: nothing was printed\n"},
   };
   for (const Case& c : cases) {
-    // 250 MB of address space: the program starts in less than 100 MB; the file's records take more than 300 MB.
-    const Outcome run = Taxprint(QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -v 250000 && exec \"$0\" \"$@\""),
+    // 150 MB of address space: the program starts in less than 100 MB; the file's 200,000
+    // warnings (each registration number "1" warns) take more.
+    const Outcome run = Taxprint(QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -v 150000 && exec \"$0\" \"$@\""),
                                              QStringLiteral(TAXPRINT_BINARY)} + c.arguments,
                                  QStringLiteral("/nonexistent/taxprint-no-server.sock"), QStringLiteral("/bin/sh"));
     const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();

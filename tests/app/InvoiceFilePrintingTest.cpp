@@ -324,3 +324,47 @@ TEST_F(WindowWithFileTest, AClickDuringAJobIsToldSoWithoutReadingTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file is checked in a first reading that keeps no record and printed from a second one: the
+// second hands over only what the first checked, or the job is thrown away.
+TEST_F(InvoiceFilePrintingTest, AFileThatChangesAfterItsCheckPrintsNothing) {
+  const QByteArray original = R"({"invoices": [)" + Invoice(R"("supply": 1000)") + ", " + Invoice(R"("supply": 2000)") + "]}";
+  struct Case {
+    const char* what;
+    QByteArray changed;
+  };
+  QByteArray sameLength = original;
+  sameLength.replace("\"supply\": 2000", "\"supply\": 9000");
+  const Case cases[] = {
+      {"an amount changed in place", sameLength},
+      {"cut short", original.left(original.size() / 2)},
+      {"an invoice more", R"({"invoices": [)" + Invoice(R"("supply": 1000)") + ", " + Invoice(R"("supply": 2000)") + ", " +
+                              Invoice(R"("supply": 3000)") + "]}"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(QStringLiteral("x.json"), original);
+    const CheckedInvoiceFile checked(QStringLiteral("x.json"));
+    EXPECT_EQ(checked.Count(), 2) << c.what;
+    WriteFileBytes(QStringLiteral("x.json"), c.changed);
+    const std::size_t jobsBefore = jobs_->size();
+    EXPECT_EQ(ThrownMessage<EInvoiceFile>([&checked] { PrintInvoices(checked); }, "(no error)"),
+              "x.json: the file changed after it was checked, so none of it is printed; check it again")
+        << c.what;
+    ASSERT_EQ(jobs_->size(), jobsBefore + 1) << c.what;
+    EXPECT_EQ(jobs_->back().state, MemoryJob::State::Aborted) << c.what;
+    EXPECT_FALSE(Printer()->Printing()) << c.what;
+  }
+  // Unchanged, the same check prints both invoices, each sheet from its own record.
+  WriteFileBytes(QStringLiteral("x.json"), original);
+  const CheckedInvoiceFile checked(QStringLiteral("x.json"));
+  PrintInvoices(checked);
+  ASSERT_EQ(jobs_->back().state, MemoryJob::State::Finished);
+  ASSERT_EQ(jobs_->back().pages.size(), 2u);
+  // The second sheet's total: 2000 and its tax 200.
+  ASSERT_EQ(TextsAt(SplitCopies(jobs_->back().pages[1]).upper, Device(120, 1160)).size(), 1u);
+  EXPECT_EQ(TextsAt(SplitCopies(jobs_->back().pages[1]).upper, Device(120, 1160))[0].text, "      2,200");
+}
+
+}  // namespace
