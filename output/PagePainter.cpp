@@ -175,46 +175,58 @@ bool RulesMeet(const Mark& a, const Mark& b) {
   return a.box.intersects(b.box) && SegmentToSegment(a.from, a.to, b.from, b.to) < a.reach + b.reach;
 }
 
-// Marks are kept in a grid of squares this many pixels wide, so that a cell is checked only
-// against the marks near it.
-constexpr int kGridPixels = 128;
+// Marks are listed by the squares of a grid of this many pixels that their boxes meet, so
+// that a cell is checked only against the marks near it.
+constexpr int kGridPixels = 256;
 
 }  // namespace
 
 std::vector<bool> PagePainter::IdleFills(const PageRecord& page) {
-  std::vector<bool> idle(page.ops.size(), false);
+  const std::size_t count = page.ops.size();
+  std::vector<bool> idle(count, false);
   const int columns = page.paper.paperPixels.width() / kGridPixels + 2;
   const int rows = page.paper.paperPixels.height() / kGridPixels + 2;
-  std::vector<std::vector<int>> grid(static_cast<std::size_t>(columns * rows));
-  const auto square = [](double at, int count) { return std::clamp(static_cast<int>(std::floor(at / kGridPixels)) + 1, 0, count - 1); };
+  const auto square = [](double at, int squares) { return std::clamp(static_cast<int>(std::floor(at / kGridPixels)) + 1, 0, squares - 1); };
   std::vector<Mark> marks;
-  marks.reserve(page.ops.size());
-  for (std::size_t i = 0; i < page.ops.size(); ++i) {
-    const DeviceOp& op = page.ops[i];
+  marks.reserve(count);
+  std::vector<QRect> spans;  // squares met, as columns and rows
+  spans.reserve(count);
+  // Each square's marks in drawing order, the lists one after another.
+  std::vector<int> start(static_cast<std::size_t>(columns * rows) + 1, 0);
+  for (const DeviceOp& op : page.ops) {
     marks.push_back(MarkOf(op));
     const QRectF& box = marks.back().box;
-    const int left = square(box.left(), columns);
-    const int right = square(box.right(), columns);
-    const int top = square(box.top(), rows);
-    const int bottom = square(box.bottom(), rows);
-    if (op.kind == DeviceOp::Kind::Text && op.brush.Style == bsSolid && op.brush.Color == clWhite) {
-      const QRectF cell(op.cell);
-      bool covers = false;
-      for (int y = top; y <= bottom && !covers; ++y) {
-        for (int x = left; x <= right && !covers; ++x) {
-          for (const int m : grid[static_cast<std::size_t>(y * columns + x)]) {
-            if (Reaches(marks[static_cast<std::size_t>(m)], cell)) {
-              covers = true;
-              break;
-            }
+    spans.emplace_back(QPoint(square(box.left(), columns), square(box.top(), rows)), QPoint(square(box.right(), columns), square(box.bottom(), rows)));
+    for (int y = spans.back().top(); y <= spans.back().bottom(); ++y) {
+      for (int x = spans.back().left(); x <= spans.back().right(); ++x) ++start[static_cast<std::size_t>(y * columns + x) + 1];
+    }
+  }
+  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<int> listed(static_cast<std::size_t>(start.back()));
+  std::vector<int> filled(start.begin(), start.end() - 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    for (int y = spans[i].top(); y <= spans[i].bottom(); ++y) {
+      for (int x = spans[i].left(); x <= spans[i].right(); ++x) listed[static_cast<std::size_t>(filled[static_cast<std::size_t>(y * columns + x)]++)] = static_cast<int>(i);
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const DeviceOp& op = page.ops[i];
+    if (op.kind != DeviceOp::Kind::Text || op.brush.Style != bsSolid || !(op.brush.Color == clWhite)) continue;
+    const QRectF cell(op.cell);
+    bool covers = false;
+    for (int y = spans[i].top(); y <= spans[i].bottom() && !covers; ++y) {
+      for (int x = spans[i].left(); x <= spans[i].right() && !covers; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y * columns + x);
+        // A square's marks are in drawing order: those from this text on come after it.
+        for (int k = start[at]; k < start[at + 1] && listed[static_cast<std::size_t>(k)] < static_cast<int>(i); ++k) {
+          if (Reaches(marks[static_cast<std::size_t>(listed[static_cast<std::size_t>(k)])], cell)) {
+            covers = true;
+            break;
           }
         }
       }
-      idle[i] = !covers;
     }
-    for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) grid[static_cast<std::size_t>(y * columns + x)].push_back(static_cast<int>(i));
-    }
+    idle[i] = !covers;
   }
   return idle;
 }
