@@ -269,8 +269,8 @@ void PagePainter::Paint(QPainter& painter, const PageRecord& page, Ground ground
   PaintState state(painter);
   const std::vector<bool> idle = ground == Ground::BlankWhite ? IdleFills(page) : std::vector<bool>(page.ops.size(), false);
   // The cells that cover nothing are filled first, one after another with one brush. They are
-  // not left out: a PDF renderer blends the edges of glyphs over a filled cell differently
-  // from those over untouched paper, and one fill of them all would round its edges anew.
+  // not left out, nor filled in one call: either changes how poppler blends glyph edges in
+  // and next to them.
   painter.setPen(Qt::NoPen);
   painter.setBrush(Qt::white);
   for (std::size_t i = 0; i < page.ops.size(); ++i) {
