@@ -1,6 +1,7 @@
 // A job of many invoices (each the sample invoice with its one item) from an invoice file to a
 // new PDF file, against the per-sheet floor: one recorded sheet replayed straight onto a
-// QPainter into a PDF file as many times, fonts and texts already resolved. And the peak
+// QPainter into a PDF file as many times, fonts and texts already resolved; and the same sheet
+// painted as many times as the job paints it. And the peak
 // memory of such a job against a one-invoice job, each in a fresh process.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "input/JsonInvoiceFile.h"
 #include "output/MemoryDestination.h"
 #include "output/PdfFileDestination.h"
+#include "output/PdfStream.h"
 #include "platform/Printer.h"
 
 namespace {
@@ -61,19 +63,20 @@ void ManyInvoicesToPdf(benchmark::State& state) {
 }
 BENCHMARK(ManyInvoicesToPdf)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The floor: one sheet of the job, recorded once, in Qt's terms.
-ReadyPage RecordOneSheet() {
+// One sheet of the job, recorded once.
+PageRecord RecordOneSheet() {
   QTemporaryDir folder;
   const QString path = WriteInvoiceFile(QDir(folder.path()), 1);
   const auto jobs = PrintIntoMemory();
   PrintInvoices(ReadJsonInvoiceFile(path));
   SetPrintDestinationFactory(nullptr);
-  return ReadyOps(jobs->back().pages.at(0));
+  return jobs->back().pages.at(0);
 }
 
+// The floor: the recorded sheet in Qt's terms, replayed plainly as many times.
 void ReplayFloor(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const ReadyPage sheet = RecordOneSheet();
+  const ReadyPage sheet = ReadyOps(RecordOneSheet());
   QTemporaryDir folder;
   const QString pdf = folder.filePath(QStringLiteral("floor.pdf"));
   for (auto _ : state) {
@@ -86,6 +89,27 @@ void ReplayFloor(benchmark::State& state) {
   state.counters["per_sheet"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ReplayFloor)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same recorded sheet as many times through the PDF stream that prints jobs, painted as the
+// job paints it; against ReplayFloor, what the job's painting spares the toolkit.
+void PaintedAsTheJobPaints(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const PageRecord sheet = RecordOneSheet();
+  QTemporaryDir folder;
+  const QString pdf = folder.filePath(QStringLiteral("painted.pdf"));
+  for (auto _ : state) {
+    {
+      QFile file(pdf);
+      file.open(QIODevice::WriteOnly);
+      PdfStream stream(&file, sheet.paper);
+      for (int page = 0; page < count; ++page) stream.AddPage(sheet);
+      stream.Finish();
+    }
+    QFile::remove(pdf);
+  }
+  state.counters["per_sheet"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(PaintedAsTheJobPaints)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Peak resident memory (kB) of a fresh process that prints the job of one invoice file.
 long ChildPeak(const QString& path) {

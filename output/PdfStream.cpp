@@ -33,7 +33,8 @@ void PdfStream::AddPage(const PageRecord& page) {
                    " of the print document: its output cannot be written. Check that the disk "
                    "has room, then print again.");
   }
-  PaintPage(painter_, page);
+  // Every page of the document starts as blank white paper.
+  pagePainter_.Paint(painter_, page, Ground::BlankWhite);
   ++pages_;
 }
 

@@ -5,6 +5,7 @@
 #include <QPdfWriter>
 #include <memory>
 
+#include "output/PagePainter.h"
 #include "platform/PageRecord.h"
 
 // Writes recorded pages as one PDF document onto a device, page by page, at 600 dots per
@@ -25,6 +26,7 @@ class PdfStream {
   QIODevice* device_;
   QPdfWriter writer_;
   QPainter painter_;
+  PagePainter pagePainter_;  // keeps the texts it shaped for the pages after
   bool started_ = false;
   int pages_ = 0;
 };

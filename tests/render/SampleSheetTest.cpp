@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <QCryptographicHash>
+
 #include "app/PrintCommand.h"
+#include "output/PagePainter.h"
 #include "tests/support/PageQueries.h"
 
 namespace {
@@ -265,6 +268,24 @@ TEST_F(SampleSheetTest, BothPagesOfTheSampleJobAreTheTableOperationByOperation) 
     const std::string difference = FirstDifference(table, jobs_->front().pages[page]);
     EXPECT_TRUE(difference.empty()) << "page " << page + 1 << ", " << difference;
   }
+}
+
+// SHA-256 of the first sheet of the sample job rendered at 600 dots per inch, its RGB32 rows
+// in order. Taken from the pages as painted before text cells over blank paper were left
+// unfilled, texts shaped once and rules drawn in runs (commit 4042554): none of that may
+// change a pixel. Depends on the installed faces (D2Coding, NanumMyeongjo) and Qt 6.4's
+// rasteriser.
+constexpr char kSampleSheetPixels[] = "67552853dfcc3355757d5cfb59e95acc9a987c221a40b0b106c9b719c1c87dde";
+
+TEST_F(SampleSheetTest, TheSampleSheetRendersToTheSamePixelsAsBefore) {
+  PrintSampleInvoice();
+  ASSERT_EQ(jobs_->size(), 1u);
+  const QImage image = RenderPage(jobs_->front().pages.at(0));
+  ASSERT_EQ(image.format(), QImage::Format_RGB32);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  const auto rowBytes = static_cast<qsizetype>(image.width()) * 4;
+  for (int y = 0; y < image.height(); ++y) hash.addData(QByteArrayView(image.constScanLine(y), rowBytes));
+  EXPECT_EQ(hash.result().toHex().toStdString(), kSampleSheetPixels);
 }
 
 }  // namespace
