@@ -1,5 +1,6 @@
 #include "input/JsonInvoiceFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -15,8 +16,12 @@
 
 namespace {
 
+struct JsonInvoiceFileTexts {
+  Q_DECLARE_TR_FUNCTIONS(JsonInvoiceFile)
+};
+
 [[noreturn]] void RefuseTooLarge(const QString& name) {
-  Refuse(name, QStringLiteral("the file is larger than %1 MiB").arg(kMaxInvoiceFileBytes / (1024 * 1024)));
+  Refuse(name, JsonInvoiceFileTexts::tr("the file is larger than %1 MiB").arg(kMaxInvoiceFileBytes / (1024 * 1024)));
 }
 
 }  // namespace
@@ -47,15 +52,22 @@ InvoiceFile ReadJsonInvoiceFile(const QString& path) {
   switch (source.fault) {
     case RegularFile::Fault::None: break;
     case RegularFile::Fault::CannotOpen:
-      Refuse(path, QStringLiteral("cannot open the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
-    case RegularFile::Fault::NotRegular: Refuse(path, QStringLiteral("cannot open the file: it is not a regular file"));
+      Refuse(path, JsonInvoiceFileTexts::tr("cannot open the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
+    case RegularFile::Fault::NotRegular: Refuse(path, JsonInvoiceFileTexts::tr("cannot open the file: it is not a regular file"));
     case RegularFile::Fault::TooLarge: RefuseTooLarge(path);
     case RegularFile::Fault::CannotRead:
-      Refuse(path, QStringLiteral("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
+      Refuse(path, JsonInvoiceFileTexts::tr("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
   }
   InvoiceFile file = ParseJsonInvoices(source.bytes, path, QFileInfo(path).absolutePath());
   if (file.stampByHand) return file;
-  const QString place = file.stamp.isEmpty() ? QStringLiteral("the stamp Stamp.bmp in the current folder: ") : QStringLiteral("stamp: ");
+  // The stamp's own message; the toolkit's keeps its words, with a sentence in the user's language after it.
+  const auto refuse = [&](const Exception& fault, const QString& reason) {
+    QString what = ToUnicode(fault.Message()) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+    const QString note = ToolkitNote(fault);
+    if (!note.isEmpty()) what = QStringLiteral("%1 (%2)").arg(what, note);
+    Refuse(path, file.stamp.isEmpty() ? JsonInvoiceFileTexts::tr("the stamp Stamp.bmp in the current folder: %1").arg(what)
+                                      : QStringLiteral("stamp: %1").arg(what));
+  };
   try {
     if (file.stamp.isEmpty()) {
       TBitmap().LoadFromFile(file.invoices.front().StampFile);
@@ -63,10 +75,9 @@ InvoiceFile ReadJsonInvoiceFile(const QString& path) {
       LoadPicture(file.invoices.front().StampFile);
     }
   } catch (const EFOpenError& fault) {
-    const QString reason = ToUnicode(fault.Reason());
-    Refuse(path, place + ToUnicode(fault.Message()) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+    refuse(fault, ToUnicode(fault.Reason()));
   } catch (const Exception& fault) {
-    Refuse(path, place + ToUnicode(fault.Message()));
+    refuse(fault, QString());
   }
   return file;
 }
