@@ -37,7 +37,8 @@ TEST(TranslationTest, EveryMarkedTextHasAFinishedKoreanTranslation) {
   const QByteArray after = result.readAll();
   EXPECT_FALSE(after.contains("type=\"unfinished\"")) << "a text without a finished Korean translation:\n" << said;
   EXPECT_FALSE(after.contains("type=\"vanished\"") || after.contains("type=\"obsolete\"")) << "a translation of a text that is gone";
-  EXPECT_EQ(after.toStdString(), before.toStdString()) << "translations/taxprint_ko.ts is not what lupdate makes of the sources";
+  // Compared whole but not printed: the file is long, and lupdate's counts above say what changed.
+  EXPECT_TRUE(after == before) << "translations/taxprint_ko.ts is not what lupdate makes of the sources:\n" << said;
 }
 
 // The built program on the command line, in English (LC_ALL=C) or in Korean (LANG=ko_KR.UTF-8).

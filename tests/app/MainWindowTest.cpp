@@ -152,8 +152,8 @@ TEST_F(MainWindowTest, TheMissingSealsBoxAddsAKoreanSentenceUnderAKoreanLanguage
     RemoveTranslators();
     ASSERT_TRUE(box.Answered()) << one.language << ": no message box came up";
     EXPECT_EQ(box.Text(), QStringLiteral("Cannot open file Stamp.bmp")) << one.language;
-    EXPECT_EQ(box.InformativeText(), QString::fromUtf8(one.note)) << one.language;
-    EXPECT_EQ(box.Buttons(), QStringList(QString::fromUtf8(one.button))) << one.language;
+    EXPECT_EQ(box.InformativeText().toStdString(), one.note) << one.language;
+    EXPECT_EQ(box.Buttons().join(QLatin1Char(' ')).toStdString(), one.button) << one.language;
   }
 }
 
