@@ -46,7 +46,8 @@ QString MissingDisplay(const QProcessEnvironment& environment) {
   }
   needed.removeDuplicates();
   if (needed.size() == 1) return DisplayTexts::tr("QT_QPA_PLATFORM=%1 needs %2, which is not set").arg(chosen, needed[0]);
-  return DisplayTexts::tr("QT_QPA_PLATFORM=%1 needs %2, and neither is set").arg(chosen, needed.join(QStringLiteral(" or ")));
+  // Only the X11 and Wayland platforms need a display, so two at most are named (none for a list of separators alone).
+  return DisplayTexts::tr("QT_QPA_PLATFORM=%1 needs %2 or %3, and neither is set").arg(chosen, needed.value(0), needed.value(1));
 }
 
 QString NoDisplayMessage(const QString& reason, const QString& invoiceFile) {

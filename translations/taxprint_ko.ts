@@ -297,10 +297,6 @@ Try &apos;taxprint --help&apos;.</source>
         <translation>QT_QPA_PLATFORM=%1에는 %2이(가) 필요한데 설정되어 있지 않습니다</translation>
     </message>
     <message>
-        <source>QT_QPA_PLATFORM=%1 needs %2, and neither is set</source>
-        <translation>QT_QPA_PLATFORM=%1에는 %2이(가) 필요한데 어느 것도 설정되어 있지 않습니다</translation>
-    </message>
-    <message>
         <source>taxprint: there is no display to open the window on (%1)
 </source>
         <translation>taxprint: 창을 열 디스플레이가 없습니다 (%1)
@@ -317,6 +313,10 @@ Try &apos;taxprint --help&apos;.</source>
 </source>
         <translation>가상 디스플레이에서 창을 열려면: xvfb-run taxprint%1
 </translation>
+    </message>
+    <message>
+        <source>QT_QPA_PLATFORM=%1 needs %2 or %3, and neither is set</source>
+        <translation>QT_QPA_PLATFORM=%1에는 %2 또는 %3이(가) 필요한데 어느 것도 설정되어 있지 않습니다</translation>
     </message>
 </context>
 <context>
