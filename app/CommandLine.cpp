@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -27,13 +28,18 @@
 
 namespace {
 
+struct CommandLineTexts {
+  Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
+
 constexpr int kExitRefused = 1;
 constexpr int kExitPrintingFailed = 2;
 // Jobs up to this many sheets print too fast for a progress line to help.
 constexpr int kProgressAbove = 5;
-const QLatin1String kNeedsMoreMemory("the file needs more memory than the machine allows");
+const char* const kNeedsMoreMemory = QT_TRANSLATE_NOOP("CommandLine", "the file needs more memory than the machine allows");
 
-const char kUsage[] =
+const char* const kUsage = QT_TRANSLATE_NOOP(
+    "CommandLine",
     "Usage: taxprint [FILE]\n"
     "       taxprint --print FILE... [--printer QUEUE]\n"
     "       taxprint --print FILE --pdf OUT.pdf\n"
@@ -52,7 +58,7 @@ const char kUsage[] =
     "FILE is a UTF-8 JSON invoice file (see examples/sample.json, installed in\n"
     "share/doc/taxprint/examples). Every file is checked before anything is printed; what does\n"
     "not add up is warned about. Exit status: 0 all printed, 1 refused (nothing printed), 2\n"
-    "printing failed.\n";
+    "printing failed.\n");
 
 struct Command {
   enum class Kind { Help, Version, Print, Check } kind = Kind::Help;
@@ -74,7 +80,7 @@ class UsageError {
 QString Written(const QString& name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
 
 Command Parse(const QStringList& arguments) {
-  if (arguments.isEmpty()) throw UsageError(QStringLiteral("no command given"));
+  if (arguments.isEmpty()) throw UsageError(CommandLineTexts::tr("no command given"));
   const struct {
     QCommandLineOption option;
     Command::Kind kind;
@@ -94,15 +100,15 @@ Command Parse(const QStringList& arguments) {
   // The command comes first, written whole.
   const QString& first = arguments[0];
   if (!first.startsWith(QLatin1Char('-'))) {
-    throw UsageError(QStringLiteral("one FILE opens the window; to print several, use --print FILE..."));
+    throw UsageError(CommandLineTexts::tr("one FILE opens the window; to print several, use --print FILE..."));
   }
   const QString name = parser.optionNames().value(0);
   const auto named = std::find_if(std::begin(commands), std::end(commands), [&name](const auto& command) { return command.option.names().contains(name); });
-  if (named == std::end(commands) || first != Written(name)) throw UsageError(QStringLiteral("unknown option %1").arg(first));
+  if (named == std::end(commands) || first != Written(name)) throw UsageError(CommandLineTexts::tr("unknown option %1").arg(first));
   Command command;
   command.kind = named->kind;
   if ((command.kind == Command::Kind::Help || command.kind == Command::Kind::Version) && arguments.size() > 1) {
-    throw UsageError(QStringLiteral("%1 takes no argument").arg(first));
+    throw UsageError(CommandLineTexts::tr("%1 takes no argument").arg(first));
   }
 
   // The parser alone would also take -hv for -h -v, --pdf=OUT.pdf or a second command. The first
@@ -123,32 +129,32 @@ Command Parse(const QStringList& arguments) {
   QStringList seen;
   for (const QString& option : parser.optionNames().mid(1, before)) {
     const QString written = Written(option);
-    if (command.kind != Command::Kind::Print) throw UsageError(QStringLiteral("%1 goes with --print").arg(written));
+    if (command.kind != Command::Kind::Print) throw UsageError(CommandLineTexts::tr("%1 goes with --print").arg(written));
     const QStringList values = parser.values(option);
     const qsizetype occurrence = seen.count(option);
     seen << option;
-    if (occurrence >= values.size() || values[0].isEmpty()) throw UsageError(QStringLiteral("%1 needs a value").arg(written));
-    if (occurrence > 0) throw UsageError(QStringLiteral("%1 is given twice").arg(written));
+    if (occurrence >= values.size() || values[0].isEmpty()) throw UsageError(CommandLineTexts::tr("%1 needs a value").arg(written));
+    if (occurrence > 0) throw UsageError(CommandLineTexts::tr("%1 is given twice").arg(written));
     // A value that looks like an option is far more often a forgotten value than a name; a lone -
     // is refused too, as standard output is no place for a job.
     const QString& value = values[0];
     const bool isFile = option == QLatin1String("pdf");
     if (value.startsWith(QLatin1Char('-'))) {
-      throw UsageError(QStringLiteral("%1 needs a value, not %2").arg(written, value) +
-                       (isFile ? QStringLiteral("; for a file of that name, use ./%1").arg(value) : QString()));
+      throw UsageError(isFile ? CommandLineTexts::tr("%1 needs a value, not %2; for a file of that name, use ./%2").arg(written, value)
+                              : CommandLineTexts::tr("%1 needs a value, not %2").arg(written, value));
     }
     (isFile ? command.pdf : command.queue) = value;
   }
-  if (!unknown.isEmpty()) throw UsageError(QStringLiteral("unknown option %1").arg(unknown));
+  if (!unknown.isEmpty()) throw UsageError(CommandLineTexts::tr("unknown option %1").arg(unknown));
   command.files = parser.positionalArguments();
   if (command.kind == Command::Kind::Print || command.kind == Command::Kind::Check) {
-    if (command.files.isEmpty()) throw UsageError(QStringLiteral("%1 needs at least one FILE").arg(first));
+    if (command.files.isEmpty()) throw UsageError(CommandLineTexts::tr("%1 needs at least one FILE").arg(first));
   }
   if (!command.queue.isEmpty() && !command.pdf.isEmpty()) {
-    throw UsageError(QStringLiteral("--printer and --pdf exclude each other"));
+    throw UsageError(CommandLineTexts::tr("--printer and --pdf exclude each other"));
   }
   if (!command.pdf.isEmpty() && command.files.size() != 1) {
-    throw UsageError(QStringLiteral("--pdf writes the job of exactly one FILE"));
+    throw UsageError(CommandLineTexts::tr("--pdf writes the job of exactly one FILE"));
   }
   return command;
 }
@@ -176,7 +182,7 @@ class Output {
   // True when everything written has reached the stream; otherwise says so on `err`.
   bool Delivered(std::FILE* err) const {
     if (error_ == 0) return true;
-    Say(err, QStringLiteral("taxprint: cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(error_))));
+    Say(err, CommandLineTexts::tr("taxprint: cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(error_))));
     return false;
   }
 
@@ -192,12 +198,12 @@ class Output {
 void SayFindings(const QString& prefix, const CheckedInvoiceFile& file, bool notes, const std::function<void(const QString&)>& say) {
   for (const InvoiceWarning& warning : file.Warnings()) {
     StopIfInterrupted();
-    say(QStringLiteral("%1%2: warning: %3").arg(prefix, file.Path(), WarningText(warning)));
+    say(CommandLineTexts::tr("%1%2: warning: %3").arg(prefix, file.Path(), WarningText(warning)));
   }
   if (!notes) return;
   for (const InvoiceWarning& note : file.Notes()) {
     StopIfInterrupted();
-    say(QStringLiteral("%1: note: %2").arg(file.Path(), WarningText(note)));
+    say(CommandLineTexts::tr("%1: note: %2").arg(file.Path(), WarningText(note)));
   }
 }
 
@@ -212,7 +218,7 @@ bool CheckAll(const QStringList& paths, std::vector<CheckedInvoiceFile>& files, 
       allFine = false;
     } catch (const std::bad_alloc&) {
       // What was read of the file is given back as the exception leaves, so there is room to say so.
-      Say(err, QStringLiteral("taxprint: %1: %2").arg(path, kNeedsMoreMemory));
+      Say(err, QStringLiteral("taxprint: %1: %2").arg(path, CommandLineTexts::tr(kNeedsMoreMemory)));
       allFine = false;
     }
   }
@@ -244,15 +250,15 @@ int Print(const Command& command, Output& out, std::FILE* err) {
     struct stat info {};
     const QString folder = QFileInfo(command.pdf).path();
     if (::lstat(QFile::encodeName(command.pdf).constData(), &info) == 0) {
-      Say(err, QStringLiteral("taxprint: %1 exists already; a PDF file is never replaced").arg(command.pdf));
+      Say(err, CommandLineTexts::tr("taxprint: %1 exists already; a PDF file is never replaced").arg(command.pdf));
       fine = false;
     } else if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      Say(err, QStringLiteral("taxprint: %1: there is no folder %2 to write it in").arg(command.pdf, folder));
+      Say(err, CommandLineTexts::tr("taxprint: %1: there is no folder %2 to write it in").arg(command.pdf, folder));
       fine = false;
     }
   }
   if (!fine) {
-    Say(err, QStringLiteral("taxprint: nothing was printed"));
+    Say(err, CommandLineTexts::tr("taxprint: nothing was printed"));
     return kExitRefused;
   }
 
@@ -272,19 +278,22 @@ int Print(const Command& command, Output& out, std::FILE* err) {
     try {
       PrintInvoices(file, [&](int sheet, int total) {
         if (!showProgress) return;
-        std::fprintf(err, "\r%s: sheet %d of %d", file.Path().toUtf8().constData(), sheet, total);
+        std::fputc('\r', err);
+        std::fputs(CommandLineTexts::tr("%1: sheet %2 of %3").arg(file.Path()).arg(sheet).arg(total).toUtf8().constData(), err);
         std::fflush(err);
       });
     } catch (const Exception& error) {
-      failure = ToUnicode(error.Message());
+      // The toolkit's own messages keep their words; a sentence in the user's language follows.
+      const QString note = ToolkitNote(error);
+      failure = note.isEmpty() ? ToUnicode(error.Message()) : QStringLiteral("%1 (%2)").arg(ToUnicode(error.Message()), note);
     } catch (const std::bad_alloc&) {
-      failure = QString(kNeedsMoreMemory);
+      failure = CommandLineTexts::tr(kNeedsMoreMemory);
     }
     if (showProgress) std::fputc('\n', err);
     if (failure) {
-      Say(err, QStringLiteral("taxprint: %1: printing failed: %2").arg(file.Path(), *failure));
-      Say(err, printed.isEmpty() ? QStringLiteral("taxprint: nothing was printed")
-                                 : QStringLiteral("taxprint: printed before the failure: %1").arg(printed.join(QStringLiteral(", "))));
+      Say(err, CommandLineTexts::tr("taxprint: %1: printing failed: %2").arg(file.Path(), *failure));
+      Say(err, printed.isEmpty() ? CommandLineTexts::tr("taxprint: nothing was printed")
+                                 : CommandLineTexts::tr("taxprint: printed before the failure: %1").arg(printed.join(QStringLiteral(", "))));
       return kExitPrintingFailed;
     }
     printed << file.Path();
@@ -292,7 +301,7 @@ int Print(const Command& command, Output& out, std::FILE* err) {
     // Where a job went cannot be shown: no further job, as after a printing failure (and the
     // same exit code, since something was printed).
     if (!out.Delivered(err)) {
-      Say(err, QStringLiteral("taxprint: printed before the failure: %1").arg(printed.join(QStringLiteral(", "))));
+      Say(err, CommandLineTexts::tr("taxprint: printed before the failure: %1").arg(printed.join(QStringLiteral(", "))));
       return kExitPrintingFailed;
     }
   }
@@ -304,9 +313,10 @@ int Check(const Command& command, Output& out, std::FILE* err) {
   const bool fine = CheckAll(command.files, files, err);
   for (const CheckedInvoiceFile& file : files) {
     SayFindings(QString(), file, true, [&out](const QString& line) { out.Line(line); });
-    const QString count = QStringLiteral("%1: %2 invoice(s), ").arg(file.Path()).arg(file.Count());
-    out.Line(file.Warnings().empty() ? count + QStringLiteral("fine")
-                                     : count + QStringLiteral("%1 warning(s)").arg(file.Warnings().size()));
+    const auto invoices = static_cast<qlonglong>(file.Count());
+    out.Line(file.Warnings().empty()
+                 ? CommandLineTexts::tr("%1: %2 invoice(s), fine").arg(file.Path()).arg(invoices)
+                 : CommandLineTexts::tr("%1: %2 invoice(s), %3 warning(s)").arg(file.Path()).arg(invoices).arg(static_cast<qlonglong>(file.Warnings().size())));
   }
   // Findings that did not reach the user are no check at all.
   if (!out.Delivered(err)) return kExitRefused;
@@ -328,13 +338,13 @@ int RunCommandLine(const QStringList& arguments, std::FILE* out, std::FILE* err)
   try {
     command = Parse(arguments);
   } catch (const UsageError& error) {
-    Say(err, QStringLiteral("taxprint: %1\nTry 'taxprint --help'.").arg(error.What()));
+    Say(err, CommandLineTexts::tr("taxprint: %1\nTry 'taxprint --help'.").arg(error.What()));
     return kExitRefused;
   }
   Output output(out);
   switch (command.kind) {
     case Command::Kind::Help:
-      output.Write(kUsage);
+      output.Write(CommandLineTexts::tr(kUsage).toUtf8());
       return output.Delivered(err) ? 0 : kExitRefused;
     case Command::Kind::Version:
       output.Write("taxprint " TAXPRINT_VERSION "\n");

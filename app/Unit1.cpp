@@ -1,11 +1,21 @@
 #include "app/Unit1.h"
 
+#include <QCoreApplication>
+
 #include "app/PrintCommand.h"
 #include "input/JsonInvoiceFile.h"
 #include "platform/Application.h"
 #include "platform/Codepage.h"
 #include "platform/Printer.h"
 #include "ui_Unit1.h"
+
+namespace {
+
+struct Unit1Texts {
+  Q_DECLARE_TR_FUNCTIONS(Unit1)
+};
+
+}  // namespace
 
 TForm1* Form1 = nullptr;
 
@@ -49,6 +59,6 @@ void TForm1::AnnounceFirstPdfFile() {
   if (file.isEmpty() || pdfFileAnnounced_) return;
   pdfFileAnnounced_ = true;
   Application->ShowInformation(FromUnicode(
-      QStringLiteral("There is no default printer, so the invoice was saved as the PDF file %1. Later invoices go to the same folder.")
+      Unit1Texts::tr("There is no default printer, so the invoice was saved as the PDF file %1. Later invoices go to the same folder.")
           .arg(file)));
 }

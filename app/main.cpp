@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <cstdio>
@@ -58,10 +60,15 @@ int main(int argc, char** argv) {
     // Qt would end the process with an abort and a hint about reinstalling.
     const QString missing = MissingDisplay(QProcessEnvironment::systemEnvironment());
     if (!missing.isEmpty()) {
-      std::fputs(NoDisplayMessage(missing, file).toUtf8().constData(), stderr);
+      // Translators need an application object, and the window's needs a display.
+      int coreArgc = 1;
+      QCoreApplication core(coreArgc, argv);
+      InstallTranslators(QLocale::system().uiLanguages().value(0));
+      std::fputs(NoDisplayMessage(MissingDisplay(QProcessEnvironment::systemEnvironment()), file).toUtf8().constData(), stderr);
       return 1;
     }
     GuardedApplication application(argc, argv);
+    InstallTranslators(QLocale::system().uiLanguages().value(0));
     if (file.isEmpty()) return RunProgram(StartUp);
     return RunProgram([&file] { StartUpWithFile(file); });
   }
@@ -79,6 +86,7 @@ int main(int argc, char** argv) {
     core.emplace(qtArgc, argv);
   }
   quiet.reset();
+  InstallTranslators(QLocale::system().uiLanguages().value(0));
   try {
     return RunCommandLine(arguments, stdout, stderr);
   } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
 #include "input/InvoiceChecks.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QRegularExpression>
 #include <algorithm>
@@ -12,6 +13,10 @@
 #include "render/AmountsAndItems.h"
 
 namespace {
+
+struct InvoiceChecksTexts {
+  Q_DECLARE_TR_FUNCTIONS(InvoiceChecks)
+};
 
 constexpr int kSerialMin = 10;
 constexpr int kSerialMax = 12;
@@ -39,7 +44,7 @@ AnsiString CheckedText(const QString& place, const QString& text) {
   const QList<uint> characters = text.toUcs4();
   for (int i = 0; i < characters.size(); ++i) {
     if (IsControl(characters[i])) {
-      Refuse(place, QStringLiteral("character %1 is the control character %2, which the form cannot print")
+      Refuse(place, InvoiceChecksTexts::tr("character %1 is the control character %2, which the form cannot print")
                         .arg(i + 1)
                         .arg(CodePoint(characters[i])));
     }
@@ -50,7 +55,7 @@ AnsiString CheckedText(const QString& place, const QString& text) {
     const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters[i]), 1);
     if (!FitsCodepage(one, FromUnicode(one))) {
       // The message itself is code page 949 text, so the character is named by its number.
-      Refuse(place, QStringLiteral("character %1 (%2) is not in code page 949, so it cannot be printed")
+      Refuse(place, InvoiceChecksTexts::tr("character %1 (%2) is not in code page 949, so it cannot be printed")
                         .arg(i + 1)
                         .arg(CodePoint(characters[i])));
     }
@@ -62,20 +67,20 @@ AnsiString CheckedDate(const QString& place, const QString& text) {
   if (text.isEmpty()) return AnsiString();
   static const QRegularExpression shape(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
   const QRegularExpressionMatch match = shape.match(text);
-  if (!match.hasMatch()) Refuse(place, Quoted(text) + QStringLiteral(" is not a date of the form YYYY-MM-DD"));
+  if (!match.hasMatch()) Refuse(place, InvoiceChecksTexts::tr("%1 is not a date of the form YYYY-MM-DD").arg(Quoted(text)));
   const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-  if (!date.isValid()) Refuse(place, Quoted(text) + QStringLiteral(" is not a date on the calendar"));
+  if (!date.isValid()) Refuse(place, InvoiceChecksTexts::tr("%1 is not a date on the calendar").arg(Quoted(text)));
   return AnsiString(text.toStdString());
 }
 
 AnsiString CheckedSerial(const QString& place, const QString& text) {
   for (const QChar c : text) {
     if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
-      Refuse(place, QStringLiteral("a serial number holds printable ASCII characters only, not \"%1\"").arg(c));
+      Refuse(place, InvoiceChecksTexts::tr("a serial number holds printable ASCII characters only, not \"%1\"").arg(c));
     }
   }
   if (!text.isEmpty() && (text.size() < kSerialMin || text.size() > kSerialMax)) {
-    Refuse(place, QStringLiteral("%1 has %2 characters; the form prints a serial number of %3 to %4 characters "
+    Refuse(place, InvoiceChecksTexts::tr("%1 has %2 characters; the form prints a serial number of %3 to %4 characters "
                                  "whole, so give one of that length or an empty one")
                       .arg(Quoted(text))
                       .arg(text.size())
@@ -87,10 +92,10 @@ AnsiString CheckedSerial(const QString& place, const QString& text) {
 
 std::int32_t CheckedAmount(const QString& place, double value) {
   if (!std::isfinite(value) || value != std::trunc(value)) {
-    Refuse(place, QStringLiteral("%1 is not a whole number of won").arg(value, 0, 'g', 17));
+    Refuse(place, InvoiceChecksTexts::tr("%1 is not a whole number of won").arg(value, 0, 'g', 17));
   }
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-    Refuse(place, QStringLiteral("%1 is outside the amounts the form holds (-2147483648 to 2147483647)").arg(value, 0, 'f', 0));
+    Refuse(place, InvoiceChecksTexts::tr("%1 is outside the amounts the form holds (-2147483648 to 2147483647)").arg(value, 0, 'f', 0));
   }
   return static_cast<std::int32_t>(value);
 }
@@ -100,32 +105,32 @@ AnsiString CheckedUnitPrice(const QString& place, const QString& text) {
   static const QRegularExpression plain(QStringLiteral("^-?([0-9]+)(\\.[0-9]+)?$"));
   const QRegularExpressionMatch match = plain.match(text);
   if (!match.hasMatch()) {
-    Refuse(place, Quoted(text) + QStringLiteral(" is not a plain number; write it like \"12500\" or \"12.5\", without "
-                                                "grouping commas or units"));
+    Refuse(place, InvoiceChecksTexts::tr("%1 is not a plain number; write it like \"12500\" or \"12.5\", without "
+                                                "grouping commas or units").arg(Quoted(text)));
   }
   if (match.capturedLength(1) > kUnitPriceDigits) {
-    Refuse(place, Quoted(text) + QStringLiteral(" has more than %1 digits before the point").arg(kUnitPriceDigits));
+    Refuse(place, InvoiceChecksTexts::tr("%1 has more than %2 digits before the point").arg(Quoted(text)).arg(kUnitPriceDigits));
   }
   return AnsiString(text.toStdString());
 }
 
 void CheckItemSupply(const QString& place, std::int32_t supply) {
   if (supply == 0) {
-    Refuse(place, QStringLiteral("an item's supply value must not be 0: the form stops printing item rows at such a row"));
+    Refuse(place, InvoiceChecksTexts::tr("an item's supply value must not be 0: the form stops printing item rows at such a row"));
   }
 }
 
 void CheckItemCount(const QString& place, int count, int rows) {
-  if (count > rows) Refuse(place, QStringLiteral("%1 items; the form has rows for %2").arg(count).arg(rows));
+  if (count > rows) Refuse(place, InvoiceChecksTexts::tr("%1 items; the form has rows for %2").arg(count).arg(rows));
 }
 
 std::int32_t CheckedTotal(const QString& place, std::int32_t supply, std::int32_t tax, std::int64_t total) {
   const std::int64_t sum = static_cast<std::int64_t>(supply) + tax;
   if (total != sum) {
-    Refuse(place, QStringLiteral("%1 is not supply + tax = %2 + %3 = %4").arg(total).arg(supply).arg(tax).arg(sum));
+    Refuse(place, InvoiceChecksTexts::tr("%1 is not supply + tax = %2 + %3 = %4").arg(total).arg(supply).arg(tax).arg(sum));
   }
   if (sum < std::numeric_limits<std::int32_t>::min() || sum > std::numeric_limits<std::int32_t>::max()) {
-    Refuse(place, QStringLiteral("supply + tax = %1 is outside the amounts the form holds (-2147483648 to 2147483647)").arg(sum));
+    Refuse(place, InvoiceChecksTexts::tr("supply + tax = %1 is outside the amounts the form holds (-2147483648 to 2147483647)").arg(sum));
   }
   return static_cast<std::int32_t>(sum);
 }
@@ -138,17 +143,17 @@ void CheckPrintedFit(const TaxPrint& record, const QString& place) {
     std::int32_t value;
     int columns;
   };
-  const DigitBox boxes[] = {{"supply", "supply value", record.SupplyAmount, kSupplyDigitColumns},
-                            {"tax", "tax", record.TaxAmount, kTaxDigitColumns}};
+  const DigitBox boxes[] = {{"supply", QT_TRANSLATE_NOOP("InvoiceChecks", "supply value"), record.SupplyAmount, kSupplyDigitColumns},
+                            {"tax", QT_TRANSLATE_NOOP("InvoiceChecks", "tax"), record.TaxAmount, kTaxDigitColumns}};
   for (const DigitBox& box : boxes) {
     if (FitsDigitColumns(box.value, box.columns)) continue;
     // Only a negative value can be too wide: its minus sign takes a column of its own.
     Refuse(at(QString::fromLatin1(box.key)),
-           QStringLiteral("%1 takes %2 digit columns with its minus sign, but the %3 box has %4; the box holds "
+           InvoiceChecksTexts::tr("%1 takes %2 digit columns with its minus sign, but the %3 box has %4; the box holds "
                           "amounts down to %5")
                .arg(box.value)
                .arg(QString::number(box.value).size())
-               .arg(QString::fromLatin1(box.name))
+               .arg(InvoiceChecksTexts::tr(box.name))
                .arg(box.columns)
                .arg(LowestInDigitColumns(box.columns)));
   }

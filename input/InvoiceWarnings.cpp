@@ -1,5 +1,6 @@
 #include "input/InvoiceWarnings.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,9 @@
 
 namespace {
 
+struct InvoiceWarningsTexts {
+  Q_DECLARE_TR_FUNCTIONS(InvoiceWarnings)
+};
 
 QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
@@ -116,7 +120,7 @@ int CheckDigit(const QString& digits) {
 void CheckTax(std::vector<InvoiceWarning>& warnings, const QString& place, std::int64_t tax, std::int32_t supply) {
   const std::int64_t tenth = TenthTax(supply).tax;
   if (tax != 0 && tax != tenth) {
-    warnings.push_back({place, QStringLiteral("the tax %1 is neither 0 nor a tenth of the supply value %2, which is %3")
+    warnings.push_back({place, InvoiceWarningsTexts::tr("the tax %1 is neither 0 nor a tenth of the supply value %2, which is %3")
                                    .arg(tax)
                                    .arg(supply)
                                    .arg(tenth)});
@@ -130,12 +134,12 @@ QString RegistrationFault(const QString& number) {
   static const QRegularExpression personal(QStringLiteral("^[0-9*]{6}-[0-9*]{7}$"));
   if (personal.match(number).hasMatch()) return QString();
   if (!business.match(number).hasMatch()) {
-    return Quoted(number) + QStringLiteral(" is not a registration number of the form NNN-NN-NNNNN");
+    return InvoiceWarningsTexts::tr("%1 is not a registration number of the form NNN-NN-NNNNN").arg(Quoted(number));
   }
   const QString digits = QString(number).remove(QLatin1Char('-'));
   const int expected = CheckDigit(digits);
   if (digits[9].digitValue() == expected) return QString();
-  return QStringLiteral("%1 has a wrong check digit: the first nine digits give %2 as the last one, not %3")
+  return InvoiceWarningsTexts::tr("%1 has a wrong check digit: the first nine digits give %2 as the last one, not %3")
       .arg(Quoted(number))
       .arg(expected)
       .arg(digits[9]);
@@ -163,7 +167,7 @@ std::vector<InvoiceWarning> InvoiceWarnings(const TaxPrint& invoice, const QStri
     sum += QString::fromStdString(invoice.ItemSupply[row].Bytes()).toLongLong();
   }
   if (rows > 0 && sum != invoice.SupplyAmount) {
-    warnings.push_back({items, QStringLiteral("the items' supply values add up to %1, not the invoice's supply %2")
+    warnings.push_back({items, InvoiceWarningsTexts::tr("the items' supply values add up to %1, not the invoice's supply %2")
                                    .arg(sum)
                                    .arg(invoice.SupplyAmount)});
   }
@@ -176,7 +180,7 @@ std::vector<InvoiceWarning> InvoiceWarnings(const TaxPrint& invoice, const QStri
       const Decimal product = Multiply(ParseDecimal(quantity), ParseDecimal(price));
       if (!Matches(product, supply)) {
         warnings.push_back({ChildPlace(item, QStringLiteral("supply")),
-                            QStringLiteral("the quantity %1 times the unit price %2 is %3, not the supply value %4")
+                            InvoiceWarningsTexts::tr("the quantity %1 times the unit price %2 is %3, not the supply value %4")
                                 .arg(quantity, price, ProductText(product))
                                 .arg(supply)});
       }

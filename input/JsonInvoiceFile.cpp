@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -20,8 +21,12 @@
 
 namespace {
 
+struct JsonInvoiceFileTexts {
+  Q_DECLARE_TR_FUNCTIONS(JsonInvoiceFile)
+};
+
 [[noreturn]] void RefuseTooLarge(const QString& name) {
-  Refuse(name, QStringLiteral("the file is larger than %1 MiB").arg(kMaxInvoiceFileBytes / (1024 * 1024)));
+  Refuse(name, JsonInvoiceFileTexts::tr("the file is larger than %1 MiB").arg(kMaxInvoiceFileBytes / (1024 * 1024)));
 }
 
 // The stamp every record of a file prints with: the named picture's path, or empty for none
@@ -31,9 +36,16 @@ std::optional<AnsiString> StampFileOf(const QString& stamp, bool byHand) {
   return AnsiString(QFile::encodeName(stamp).constData());
 }
 
-// Refuses the file `path` when its stamp cannot be loaded as printing will load it.
+// Refuses the file `path` when its stamp cannot be loaded as printing will load it: the stamp's
+// own message; the toolkit's keeps its words, with a sentence in the user's language after it.
 void CheckStamp(const QString& path, const QString& stamp, const AnsiString& stampFile) {
-  const QString place = stamp.isEmpty() ? QStringLiteral("the stamp Stamp.bmp in the current folder: ") : QStringLiteral("stamp: ");
+  const auto refuse = [&](const Exception& fault, const QString& reason) {
+    QString what = ToUnicode(fault.Message()) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+    const QString note = ToolkitNote(fault);
+    if (!note.isEmpty()) what = QStringLiteral("%1 (%2)").arg(what, note);
+    Refuse(path, stamp.isEmpty() ? JsonInvoiceFileTexts::tr("the stamp Stamp.bmp in the current folder: %1").arg(what)
+                                 : QStringLiteral("stamp: %1").arg(what));
+  };
   try {
     if (stamp.isEmpty()) {
       TBitmap().LoadFromFile(stampFile);
@@ -41,10 +53,9 @@ void CheckStamp(const QString& path, const QString& stamp, const AnsiString& sta
       LoadPicture(stampFile);
     }
   } catch (const EFOpenError& fault) {
-    const QString reason = ToUnicode(fault.Reason());
-    Refuse(path, place + ToUnicode(fault.Message()) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+    refuse(fault, ToUnicode(fault.Reason()));
   } catch (const Exception& fault) {
-    Refuse(path, place + ToUnicode(fault.Message()));
+    refuse(fault, QString());
   }
 }
 
@@ -75,11 +86,11 @@ InvoiceFile ReadJsonInvoiceFile(const QString& path) {
   switch (source.fault) {
     case RegularFile::Fault::None: break;
     case RegularFile::Fault::CannotOpen:
-      Refuse(path, QStringLiteral("cannot open the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
-    case RegularFile::Fault::NotRegular: Refuse(path, QStringLiteral("cannot open the file: it is not a regular file"));
+      Refuse(path, JsonInvoiceFileTexts::tr("cannot open the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
+    case RegularFile::Fault::NotRegular: Refuse(path, JsonInvoiceFileTexts::tr("cannot open the file: it is not a regular file"));
     case RegularFile::Fault::TooLarge: RefuseTooLarge(path);
     case RegularFile::Fault::CannotRead:
-      Refuse(path, QStringLiteral("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
+      Refuse(path, JsonInvoiceFileTexts::tr("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
   }
   InvoiceFile file = ParseJsonInvoices(source.bytes, path, QFileInfo(path).absolutePath());
   if (!file.stampByHand) CheckStamp(path, file.stamp, file.invoices.front().StampFile);
@@ -93,7 +104,7 @@ CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_
   // What cannot be read in pieces is refused as a whole reading refuses it, in its words.
   if (!file_->Valid() || ::fstat(file_->Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxInvoiceFileBytes) {
     ReadJsonInvoiceFile(path);
-    Refuse(path, QStringLiteral("the file changed while it was read"));
+    Refuse(path, JsonInvoiceFileTexts::tr("the file changed while it was read"));
   }
   const StreamedInvoices streamed =
       ReadJsonInvoiceStream(file_->Get(), kMaxInvoiceFileBytes, path, QFileInfo(path).absolutePath(), [this](TaxPrint&& invoice, const QString& place) {
@@ -103,7 +114,7 @@ CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_
       });
   if (!streamed.sound) {
     ReadJsonInvoiceFile(path);
-    Refuse(path, QStringLiteral("the file changed while it was read"));
+    Refuse(path, JsonInvoiceFileTexts::tr("the file changed while it was read"));
   }
   digest_ = streamed.digest;
   stampByHand_ = !streamed.stamp.has_value();
@@ -127,6 +138,6 @@ void CheckedInvoiceFile::ReadAgain(const std::function<void(TaxPrint&&)>& take) 
                                      });
   }
   if (!streamed.sound || streamed.digest != digest_ || count != count_) {
-    Refuse(path_, QStringLiteral("the file changed after it was checked, so none of it is printed; check it again"));
+    Refuse(path_, JsonInvoiceFileTexts::tr("the file changed after it was checked, so none of it is printed; check it again"));
   }
 }

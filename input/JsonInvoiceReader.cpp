@@ -4,6 +4,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -23,6 +24,10 @@
 #include "platform/Interruption.h"
 
 namespace {
+
+struct JsonInvoiceReaderTexts {
+  Q_DECLARE_TR_FUNCTIONS(JsonInvoiceReader)
+};
 
 // Iterative: the parser keeps open objects and lists on the heap, so deep nesting cannot
 // exhaust the call stack. Full precision: a number is the double nearest to its digits.
@@ -93,52 +98,52 @@ QString NotUtf8(const QByteArray& text, qsizetype at) {
   const auto byte = [&text](qsizetype i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
   if (byte(at) == 0xED && byte(at + 1) >= 0xA0 && byte(at + 1) <= 0xBF && byte(at + 2) >= 0x80 && byte(at + 2) <= 0xBF) {
     const uint half = 0xD000 | ((byte(at + 1) & 0x3Fu) << 6) | (byte(at + 2) & 0x3Fu);
-    return QStringLiteral("the file is not UTF-8 text (bytes 0xED 0x%1 0x%2 here: the surrogate half U+%3, which UTF-8 does not encode)")
+    return JsonInvoiceReaderTexts::tr("the file is not UTF-8 text (bytes 0xED 0x%1 0x%2 here: the surrogate half U+%3, which UTF-8 does not encode)")
         .arg(QString::number(byte(at + 1), 16).toUpper(), QString::number(byte(at + 2), 16).toUpper(), QString::number(half, 16).toUpper());
   }
-  return QStringLiteral("the file is not UTF-8 text (byte 0x%1 here)").arg(QString::number(byte(at), 16).toUpper());
+  return JsonInvoiceReaderTexts::tr("the file is not UTF-8 text (byte 0x%1 here)").arg(QString::number(byte(at), 16).toUpper());
 }
 
 QString Words(rapidjson::ParseErrorCode code, const QByteArray& text, std::size_t offset) {
   using namespace rapidjson;
   switch (code) {
-    case kParseErrorDocumentEmpty: return QStringLiteral("the file holds no JSON value");
-    case kParseErrorDocumentRootNotSingular: return QStringLiteral("text after the end of the document");
+    case kParseErrorDocumentEmpty: return JsonInvoiceReaderTexts::tr("the file holds no JSON value");
+    case kParseErrorDocumentRootNotSingular: return JsonInvoiceReaderTexts::tr("text after the end of the document");
     case kParseErrorValueInvalid:
-      return QStringLiteral("expected a value: an object, a list, a text in quotes, a number, true, false or null");
-    case kParseErrorObjectMissName: return QStringLiteral("expected a key in quotes");
-    case kParseErrorObjectMissColon: return QStringLiteral("expected a colon after the key");
-    case kParseErrorObjectMissCommaOrCurlyBracket: return QStringLiteral("expected a comma or } after the value");
-    case kParseErrorArrayMissCommaOrSquareBracket: return QStringLiteral("expected a comma or ] after the value");
-    case kParseErrorStringUnicodeEscapeInvalidHex: return QStringLiteral("\\u must be followed by four hexadecimal digits");
+      return JsonInvoiceReaderTexts::tr("expected a value: an object, a list, a text in quotes, a number, true, false or null");
+    case kParseErrorObjectMissName: return JsonInvoiceReaderTexts::tr("expected a key in quotes");
+    case kParseErrorObjectMissColon: return JsonInvoiceReaderTexts::tr("expected a colon after the key");
+    case kParseErrorObjectMissCommaOrCurlyBracket: return JsonInvoiceReaderTexts::tr("expected a comma or } after the value");
+    case kParseErrorArrayMissCommaOrSquareBracket: return JsonInvoiceReaderTexts::tr("expected a comma or ] after the value");
+    case kParseErrorStringUnicodeEscapeInvalidHex: return JsonInvoiceReaderTexts::tr("\\u must be followed by four hexadecimal digits");
     case kParseErrorStringUnicodeSurrogateInvalid:
       // The parser stands on the backslash of the first half.
-      return QStringLiteral("the escape %1 is a lone surrogate: the first half of a pair, with no second half "
+      return JsonInvoiceReaderTexts::tr("the escape %1 is a lone surrogate: the first half of a pair, with no second half "
                             "(\\uDC00 to \\uDFFF) after it")
           .arg(QString::fromLatin1(text.mid(static_cast<qsizetype>(offset), 6)));
     case kParseErrorStringEscapeInvalid:
       // The parser names a raw control character in quotes with the same code as a bad escape.
       if (offset < static_cast<std::size_t>(text.size()) && static_cast<unsigned char>(text[offset]) < 0x20) {
-        return QStringLiteral("a control character in a text in quotes; write it as an escape such as \\n");
+        return JsonInvoiceReaderTexts::tr("a control character in a text in quotes; write it as an escape such as \\n");
       }
-      return QStringLiteral("unknown escape sequence after a backslash");
-    case kParseErrorStringMissQuotationMark: return QStringLiteral("a text in quotes has no closing quote");
-    case kParseErrorStringInvalidEncoding: return QStringLiteral("the text is not UTF-8");
-    case kParseErrorNumberTooBig: return QStringLiteral("the number is too large");
-    case kParseErrorNumberMissFraction: return QStringLiteral("expected digits after the decimal point");
-    case kParseErrorNumberMissExponent: return QStringLiteral("expected digits in the exponent");
+      return JsonInvoiceReaderTexts::tr("unknown escape sequence after a backslash");
+    case kParseErrorStringMissQuotationMark: return JsonInvoiceReaderTexts::tr("a text in quotes has no closing quote");
+    case kParseErrorStringInvalidEncoding: return JsonInvoiceReaderTexts::tr("the text is not UTF-8");
+    case kParseErrorNumberTooBig: return JsonInvoiceReaderTexts::tr("the number is too large");
+    case kParseErrorNumberMissFraction: return JsonInvoiceReaderTexts::tr("expected digits after the decimal point");
+    case kParseErrorNumberMissExponent: return JsonInvoiceReaderTexts::tr("expected digits in the exponent");
     case kParseErrorNone:
     case kParseErrorTermination:
     case kParseErrorUnspecificSyntaxError: break;
   }
-  return QStringLiteral("malformed JSON");
+  return JsonInvoiceReaderTexts::tr("malformed JSON");
 }
 
 // What the parser found wrong at `offset`, in words.
 QString Phrase(rapidjson::ParseErrorCode code, const QByteArray& text, std::size_t offset) {
   const QString words = Words(code, text, offset);
   if (offset < static_cast<std::size_t>(text.size()) || code == rapidjson::kParseErrorDocumentEmpty) return words;
-  return QStringLiteral("the text ends early; ") + words;
+  return JsonInvoiceReaderTexts::tr("the text ends early; %1").arg(words);
 }
 
 // ---- The pass -------------------------------------------------------------------------------
@@ -277,7 +282,7 @@ std::optional<QString> InvoiceTextHandler::Decoded(const char* bytes, rapidjson:
     const std::size_t quote = NextToken();
     const auto lone = LoneSecondHalf(text_, quote);
     Stop(lone ? lone->first : quote,
-         QStringLiteral("not valid JSON: the escape %1 is a lone surrogate: the second half of a pair, with no first half "
+         JsonInvoiceReaderTexts::tr("not valid JSON: the escape %1 is a lone surrogate: the second half of a pair, with no first half "
                         "(\\uD800 to \\uDBFF) before it")
              .arg(lone ? lone->second : QStringLiteral("\\u")));
     return std::nullopt;
@@ -291,7 +296,7 @@ bool InvoiceTextHandler::Key(const char* bytes, rapidjson::SizeType size, bool) 
   Frame& frame = frames_.back();
   if (!duplicate_) {
     if (frame.keys.contains(*key)) {
-      duplicate_ = TextFault{NextToken(), Path(*key) + QStringLiteral(": the key is given twice in one object")};
+      duplicate_ = TextFault{NextToken(), JsonInvoiceReaderTexts::tr("%1: the key is given twice in one object").arg(Path(*key))};
       // Nothing after it is reported but a fault of the text, so nothing more is built.
       wantsInvoices_ = false;
       for (Frame& open : frames_) open.built = false;
@@ -308,7 +313,7 @@ bool InvoiceTextHandler::Open(bool object) {
   // Nothing else looks at a signal while a file is read on the command line.
   StopIfInterrupted();
   if (frames_.size() >= kMaxNesting) {
-    return Stop(Tell(), QStringLiteral("not valid JSON: the text is nested more than %1 deep").arg(kMaxNesting));
+    return Stop(Tell(), JsonInvoiceReaderTexts::tr("not valid JSON: the text is nested more than %1 deep").arg(kMaxNesting));
   }
   Frame frame;
   frame.object = object;
@@ -342,7 +347,7 @@ bool InvoiceTextHandler::Close() {
 bool InvoiceTextHandler::Scalar(const QJsonValue& value) {
   StopIfInterrupted();
   if (frames_.empty()) {
-    return Stop(NextToken(), QStringLiteral("not valid JSON: expected an object { ... } at the start of the text"));
+    return Stop(NextToken(), JsonInvoiceReaderTexts::tr("not valid JSON: expected an object { ... } at the start of the text"));
   }
   Frame& parent = frames_.back();
   if (!parent.object) ++parent.index;
@@ -371,7 +376,7 @@ std::optional<QString> FinishInvoices(const InvoiceTextHandler& handler, const s
                                       const QString& name, const QString& folder, const InvoiceTake& take) {
   try {
     if (!handler.Top().isObject()) {
-      Refuse(QString(), QStringLiteral("expected an invoice object { ... } or {\"invoices\": [ ... ]}, found a list"));
+      Refuse(QString(), JsonInvoiceReaderTexts::tr("expected an invoice object { ... } or {\"invoices\": [ ... ]}, found a list"));
     }
     const QJsonObject top = handler.Top().toObject();
     const std::optional<QString> stamp = CheckedStamp(top, folder);
@@ -492,7 +497,7 @@ std::optional<QString> ReadJsonInvoiceText(const QByteArray& bytes, const QStrin
     // What is not a value is named where it starts, not where the parser gave up on it.
     std::size_t at = parsed.IsError() ? parsed.Offset() : stream.Tell();
     if (code == rapidjson::kParseErrorValueInvalid) at = std::min(at, handler.NextToken());
-    RefuseAt(name, text, at, QStringLiteral("not valid JSON: ") + Phrase(code, text, at));
+    RefuseAt(name, text, at, JsonInvoiceReaderTexts::tr("not valid JSON: %1").arg(Phrase(code, text, at)));
   }
   if (handler.Duplicate()) RefuseAt(name, text, handler.Duplicate()->offset, handler.Duplicate()->what);
   return FinishInvoices(handler, invoiceFault, name, folder, take);

@@ -1,5 +1,6 @@
 #include "input/JsonInvoiceValues.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -10,6 +11,10 @@
 #include "invoice/TextHelpers.h"
 
 namespace {
+
+struct JsonInvoiceValuesTexts {
+  Q_DECLARE_TR_FUNCTIONS(JsonInvoiceValues)
+};
 
 // The keys of the format, and where each party key goes in the record.
 struct PartyKey {
@@ -49,31 +54,31 @@ QString Element(const QString& place, int index) { return place + QStringLiteral
 QString TypeName(const QJsonValue& value) {
   switch (value.type()) {
     case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("true or false");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a text");
-    case QJsonValue::Array: return QStringLiteral("a list");
-    case QJsonValue::Object: return QStringLiteral("an object");
+    case QJsonValue::Bool: return JsonInvoiceValuesTexts::tr("true or false");
+    case QJsonValue::Double: return JsonInvoiceValuesTexts::tr("a number");
+    case QJsonValue::String: return JsonInvoiceValuesTexts::tr("a text");
+    case QJsonValue::Array: return JsonInvoiceValuesTexts::tr("a list");
+    case QJsonValue::Object: return JsonInvoiceValuesTexts::tr("an object");
     case QJsonValue::Undefined: break;
   }
-  return QStringLiteral("nothing");
+  return JsonInvoiceValuesTexts::tr("nothing");
 }
 
 [[noreturn]] void WrongType(const QString& place, const QString& expected, const QJsonValue& found) {
-  Refuse(place, QStringLiteral("expected %1, found %2").arg(expected, TypeName(found)));
+  Refuse(place, JsonInvoiceValuesTexts::tr("expected %1, found %2").arg(expected, TypeName(found)));
 }
 
 void CheckKeys(const QJsonObject& object, const QString& place, const QStringList& known) {
   for (auto it = object.begin(); it != object.end(); ++it) {
     if (!known.contains(it.key())) {
       Refuse(Child(place, it.key()),
-             QStringLiteral("unknown key; did you mean \"%1\"?").arg(NearestKey(it.key(), known)));
+             JsonInvoiceValuesTexts::tr("unknown key; did you mean \"%1\"?").arg(NearestKey(it.key(), known)));
     }
   }
 }
 
 QJsonObject ObjectAt(const QJsonValue& value, const QString& place) {
-  if (!value.isObject()) WrongType(place, QStringLiteral("an object { ... }"), value);
+  if (!value.isObject()) WrongType(place, JsonInvoiceValuesTexts::tr("an object { ... }"), value);
   return value.toObject();
 }
 
@@ -81,21 +86,21 @@ QJsonObject ObjectAt(const QJsonValue& value, const QString& place) {
 QString StringAt(const QJsonObject& object, const QString& key, const QString& place) {
   const QJsonValue value = object.value(key);
   if (value.isUndefined()) return QString();
-  if (!value.isString()) WrongType(Child(place, key), QStringLiteral("a text in quotes"), value);
+  if (!value.isString()) WrongType(Child(place, key), JsonInvoiceValuesTexts::tr("a text in quotes"), value);
   return value.toString();
 }
 
 std::optional<std::int32_t> AmountAt(const QJsonObject& object, const QString& key, const QString& place) {
   const QJsonValue value = object.value(key);
   if (value.isUndefined()) return std::nullopt;
-  if (!value.isDouble()) WrongType(Child(place, key), QStringLiteral("a whole number"), value);
+  if (!value.isDouble()) WrongType(Child(place, key), JsonInvoiceValuesTexts::tr("a whole number"), value);
   return CheckedAmount(Child(place, key), value.toDouble());
 }
 
 bool FlagAt(const QJsonObject& object, const QString& key, const QString& place) {
   const QJsonValue value = object.value(key);
   if (value.isUndefined()) return false;
-  if (!value.isBool()) WrongType(Child(place, key), QStringLiteral("true or false"), value);
+  if (!value.isBool()) WrongType(Child(place, key), JsonInvoiceValuesTexts::tr("true or false"), value);
   return value.toBool();
 }
 
@@ -104,10 +109,10 @@ QString TextOrIntegerAt(const QJsonObject& object, const QString& key, const QSt
   const QJsonValue value = object.value(key);
   if (value.isUndefined()) return QString();
   if (value.isString()) return value.toString();
-  if (!value.isDouble()) WrongType(Child(place, key), QStringLiteral("a text or a whole number"), value);
+  if (!value.isDouble()) WrongType(Child(place, key), JsonInvoiceValuesTexts::tr("a text or a whole number"), value);
   const double number = value.toDouble();
   if (number != static_cast<double>(static_cast<long long>(number))) {
-    Refuse(Child(place, key), QStringLiteral("%1 is not a whole number; write a fraction as a text in quotes, such as \"%1\"")
+    Refuse(Child(place, key), JsonInvoiceValuesTexts::tr("%1 is not a whole number; write a fraction as a text in quotes, such as \"%1\"")
                                   .arg(QString::number(number)));
   }
   return QString::fromStdString(DecimalText(CheckedAmount(Child(place, key), value.toDouble())).Bytes());
@@ -138,7 +143,7 @@ void ReadItem(const QJsonObject& item, const QString& place, int row, bool tenth
   record.ItemUnitPrice[row] = CheckedUnitPrice(Child(place, QStringLiteral("unit_price")),
                                                TextOrIntegerAt(item, QStringLiteral("unit_price"), place));
   const std::optional<std::int32_t> supply = AmountAt(item, QStringLiteral("supply"), place);
-  if (!supply) Refuse(Child(place, QStringLiteral("supply")), QStringLiteral("an item needs its supply value (공급가액)"));
+  if (!supply) Refuse(Child(place, QStringLiteral("supply")), JsonInvoiceValuesTexts::tr("an item needs its supply value (%1)").arg(QStringLiteral("공급가액")));
   CheckItemSupply(Child(place, QStringLiteral("supply")), *supply);
   record.ItemSupply[row] = DecimalText(*supply);
   const std::optional<std::int32_t> tax = AmountAt(item, QStringLiteral("tax"), place);
@@ -156,7 +161,7 @@ TaxPrint ReadInvoice(const QJsonObject& invoice, const QString& place, const QSt
   ReadParty(invoice, QStringLiteral("buyer"), place, false, record);
 
   const std::optional<std::int32_t> supply = AmountAt(invoice, QStringLiteral("supply"), place);
-  if (!supply) Refuse(Child(place, QStringLiteral("supply")), QStringLiteral("the supply value is missing"));
+  if (!supply) Refuse(Child(place, QStringLiteral("supply")), JsonInvoiceValuesTexts::tr("the supply value is missing"));
   const TaxAndTotal tenth = TenthTax(*supply);
   const std::optional<std::int32_t> tax = AmountAt(invoice, QStringLiteral("tax"), place);
   const std::optional<std::int32_t> total = AmountAt(invoice, QStringLiteral("total"), place);
@@ -175,7 +180,7 @@ TaxPrint ReadInvoice(const QJsonObject& invoice, const QString& place, const QSt
   const QJsonValue items = invoice.value(QStringLiteral("items"));
   if (!items.isUndefined()) {
     const QString itemsPlace = Child(place, QStringLiteral("items"));
-    if (!items.isArray()) WrongType(itemsPlace, QStringLiteral("a list [ ... ]"), items);
+    if (!items.isArray()) WrongType(itemsPlace, JsonInvoiceValuesTexts::tr("a list [ ... ]"), items);
     const QJsonArray rows = items.toArray();
     CheckItemCount(itemsPlace, static_cast<int>(rows.size()), TaxPrint::kItemRows);
     for (int row = 0; row < rows.size(); ++row) {
@@ -190,17 +195,18 @@ TaxPrint ReadInvoice(const QJsonObject& invoice, const QString& place, const QSt
     const AnsiString& value;
     const char* party;  // or null: a key of the invoice itself
     const char* key;
-    const char16_t* what;
+    const char* what;
+    const char16_t* term;
   } required[] = {
-      {record.IssueDate, nullptr, "date", u"an invoice needs its date of issue (작성일자)"},
-      {record.SupplierRegNo, "supplier", "registration", u"an invoice needs the supplier's registration number (등록번호)"},
-      {record.SupplierName, "supplier", "name", u"an invoice needs the supplier's trade name (상호)"},
-      {record.BuyerRegNo, "buyer", "registration", u"an invoice needs the buyer's registration number (등록번호)"},
+      {record.IssueDate, nullptr, "date", QT_TRANSLATE_NOOP("JsonInvoiceValues", "an invoice needs its date of issue (%1)"), u"작성일자"},
+      {record.SupplierRegNo, "supplier", "registration", QT_TRANSLATE_NOOP("JsonInvoiceValues", "an invoice needs the supplier's registration number (%1)"), u"등록번호"},
+      {record.SupplierName, "supplier", "name", QT_TRANSLATE_NOOP("JsonInvoiceValues", "an invoice needs the supplier's trade name (%1)"), u"상호"},
+      {record.BuyerRegNo, "buyer", "registration", QT_TRANSLATE_NOOP("JsonInvoiceValues", "an invoice needs the buyer's registration number (%1)"), u"등록번호"},
   };
   for (const auto& field : required) {
     if (field.value.IsEmpty()) {
       const QString owner = field.party ? Child(place, QString::fromLatin1(field.party)) : place;
-      Refuse(Child(owner, QString::fromLatin1(field.key)), QString::fromUtf16(field.what));
+      Refuse(Child(owner, QString::fromLatin1(field.key)), JsonInvoiceValuesTexts::tr(field.what).arg(QString::fromUtf16(field.term)));
     }
   }
   CheckPrintedFit(record, place);
@@ -217,9 +223,9 @@ std::optional<QString> CheckedStamp(const QJsonObject& top, const QString& folde
   const QJsonValue stamp = top.value(QStringLiteral("stamp"));
   if (stamp.isUndefined()) return QString();
   if (stamp.isNull()) return std::nullopt;
-  if (!stamp.isString()) WrongType(QStringLiteral("stamp"), QStringLiteral("a file name in quotes"), stamp);
+  if (!stamp.isString()) WrongType(QStringLiteral("stamp"), JsonInvoiceValuesTexts::tr("a file name in quotes"), stamp);
   if (stamp.toString().isEmpty()) {
-    Refuse(QStringLiteral("stamp"), QStringLiteral("name a bitmap or PNG file, write null for no picture, or leave the key out"));
+    Refuse(QStringLiteral("stamp"), JsonInvoiceValuesTexts::tr("name a bitmap or PNG file, write null for no picture, or leave the key out"));
   }
   return QDir::cleanPath(QDir(folder).absoluteFilePath(stamp.toString()));
 }
@@ -231,6 +237,6 @@ TaxPrint LoneInvoice(const QJsonObject& top) {
 void CheckInvoiceList(const QJsonObject& top, qsizetype count) {
   CheckKeys(top, QString(), Keys(kFileKeys));
   const QJsonValue invoices = top.value(QStringLiteral("invoices"));
-  if (!invoices.isArray()) WrongType(QStringLiteral("invoices"), QStringLiteral("a list [ ... ]"), invoices);
-  if (count == 0) Refuse(QStringLiteral("invoices"), QStringLiteral("the list holds no invoice"));
+  if (!invoices.isArray()) WrongType(QStringLiteral("invoices"), JsonInvoiceValuesTexts::tr("a list [ ... ]"), invoices);
+  if (count == 0) Refuse(QStringLiteral("invoices"), JsonInvoiceValuesTexts::tr("the list holds no invoice"));
 }

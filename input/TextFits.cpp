@@ -1,5 +1,6 @@
 #include "input/TextFits.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 #include "input/InvoiceChecks.h"
@@ -8,6 +9,10 @@
 #include "render/DataTexts.h"
 
 namespace {
+
+struct TextFitsTexts {
+  Q_DECLARE_TR_FUNCTIONS(TextFits)
+};
 
 const char* FieldKey(DataField field) {
   switch (field) {
@@ -52,7 +57,7 @@ void Collect(const std::vector<DataText>& texts, const QString& place, std::vect
 }
 
 QString Subject(const TextFitFinding& finding) {
-  return finding.line == 2 ? QStringLiteral("its second line") : QStringLiteral("the text");
+  return finding.line == 2 ? TextFitsTexts::tr("its second line") : TextFitsTexts::tr("the text");
 }
 
 }  // namespace
@@ -65,7 +70,7 @@ std::vector<TextFitFinding> TextFitFindings(const TaxPrint& record, const QStrin
 }
 
 QString CannotFitText(const TextFitFinding& finding) {
-  return QStringLiteral("%1 is too long for its box: %2 characters wide (a Hangul syllable counts two), where the box "
+  return TextFitsTexts::tr("%1 is too long for its box: %2 characters wide (a Hangul syllable counts two), where the box "
                         "holds %3 even condensed to %4 % and set at half size")
       .arg(Subject(finding))
       .arg(finding.characters)
@@ -77,15 +82,25 @@ std::vector<InvoiceWarning> FittedTextNotes(const TaxPrint& record, const QStrin
   std::vector<InvoiceWarning> notes;
   for (const TextFitFinding& finding : TextFitFindings(record, place)) {
     if (!finding.fit) continue;
+    const bool second = finding.line == 2;
     QString how;
-    if (finding.fit->points != finding.points) {
-      how = QStringLiteral("at %1 points instead of %2").arg(finding.fit->points).arg(finding.points);
-      if (finding.fit->width != 100) how += QStringLiteral(" and condensed to %1 % of its width").arg(finding.fit->width);
+    if (finding.fit->points != finding.points && finding.fit->width != 100) {
+      how = (second ? TextFitsTexts::tr("its second line prints at %1 points instead of %2 and condensed to %3 % of its width to fit its box")
+                    : TextFitsTexts::tr("prints at %1 points instead of %2 and condensed to %3 % of its width to fit its box"))
+                .arg(finding.fit->points)
+                .arg(finding.points)
+                .arg(finding.fit->width);
+    } else if (finding.fit->points != finding.points) {
+      how = (second ? TextFitsTexts::tr("its second line prints at %1 points instead of %2 to fit its box")
+                    : TextFitsTexts::tr("prints at %1 points instead of %2 to fit its box"))
+                .arg(finding.fit->points)
+                .arg(finding.points);
     } else {
-      how = QStringLiteral("condensed to %1 % of its width").arg(finding.fit->width);
+      how = (second ? TextFitsTexts::tr("its second line prints condensed to %1 % of its width to fit its box")
+                    : TextFitsTexts::tr("prints condensed to %1 % of its width to fit its box"))
+                .arg(finding.fit->width);
     }
-    const QString subject = finding.line == 2 ? QStringLiteral("its second line prints ") : QStringLiteral("prints ");
-    notes.push_back({finding.place, subject + how + QStringLiteral(" to fit its box")});
+    notes.push_back({finding.place, how});
   }
   return notes;
 }

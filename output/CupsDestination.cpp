@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,10 @@
 #include "platform/Exceptions.h"
 
 namespace {
+
+struct CupsDestinationTexts {
+  Q_DECLARE_TR_FUNCTIONS(CupsDestination)
+};
 
 // The window waits this much longer than the worker's own bounds, so that a worker which
 // libcups lets time out reports its own failure (and cleans up) before it is abandoned.
@@ -41,7 +46,7 @@ EPrinter Failure(const std::string& message, const CupsSession& session) {
   return EPrinter(FromUtf8((remains.empty() ? message : message + " " + remains).c_str()));
 }
 
-EPrinter Quitting(const CupsSession& session) { return Failure("Printing was stopped because the program is closing.", session); }
+EPrinter Quitting(const CupsSession& session) { return Failure(CupsDestinationTexts::tr("Printing was stopped because the program is closing.").toStdString(), session); }
 
 }  // namespace
 
@@ -82,11 +87,11 @@ PaperGeometry CupsDestination::Open() {
   TAXPRINT_REQUIRE(!open_);
   CupsSession& session = *session_;
   if (!session.accepting) {
-    throw EPrinter(FromUtf8(("Destination \"" + std::string(session.DestinationName()) + "\" is not accepting jobs.").c_str()));
+    throw EPrinter(FromUnicode(CupsDestinationTexts::tr("Destination \"%1\" is not accepting jobs.").arg(QString::fromUtf8(session.DestinationName()))));
   }
   session.spool.Reset(OpenSpoolFile());
   if (session.spool.Get() < 0 || !spool_.open(session.spool.Get(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
-    throw EPrinter(FromUnicode(QStringLiteral("Cannot make a temporary file for the print job in %1: %2")
+    throw EPrinter(FromUnicode(CupsDestinationTexts::tr("Cannot make a temporary file for the print job in %1: %2")
                                    .arg(QDir::toNativeSeparators(QDir::tempPath()), QString::fromLocal8Bit(std::strerror(errno)))));
   }
   stream_ = std::make_unique<PdfStream>(&spool_, session.paper);
@@ -106,7 +111,7 @@ void CupsDestination::Finish() {
   const bool flushed = spool_.flush();
   spool_.close();
   if (!complete || !flushed) {
-    throw EPrinter(FromUnicode(QStringLiteral("Cannot write the print document into the temporary folder %1.")
+    throw EPrinter(FromUnicode(CupsDestinationTexts::tr("Cannot write the print document into the temporary folder %1.")
                                    .arg(QDir::toNativeSeparators(QDir::tempPath()))));
   }
   const std::chrono::milliseconds bound = BoundedWait::PrintServerBound();
@@ -163,5 +168,5 @@ QString CupsDestination::Leftover() const { return QString::fromUtf8(session_->R
 
 QString CupsDestination::Describe() const {
   TAXPRINT_REQUIRE(open_);
-  return QStringLiteral("print queue %1, job %2").arg(QString::fromUtf8(session_->DestinationName())).arg(session_->jobId.load());
+  return CupsDestinationTexts::tr("print queue %1, job %2").arg(QString::fromUtf8(session_->DestinationName())).arg(session_->jobId.load());
 }

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <QCoreApplication>
+#include <QString>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -11,6 +13,10 @@
 #include "output/CupsFunctions.h"
 
 namespace {
+
+struct CupsLibraryTexts {
+  Q_DECLARE_TR_FUNCTIONS(CupsLibrary)
+};
 
 std::mutex& LibraryMutex() {
   static std::mutex mutex;
@@ -40,7 +46,9 @@ const CupsFunctions* CupsLibrary::Load(std::string* error) {
   void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();
-    *error = "The printing library " + name + " could not be loaded" + (why != nullptr ? std::string(": ") + why : std::string()) + ".";
+    *error = (why != nullptr ? CupsLibraryTexts::tr("The printing library %1 could not be loaded: %2.").arg(QString::fromStdString(name), QString::fromLocal8Bit(why))
+                             : CupsLibraryTexts::tr("The printing library %1 could not be loaded.").arg(QString::fromStdString(name)))
+                 .toStdString();
     return nullptr;
   }
   auto library = std::make_unique<CupsFunctions>();
@@ -52,7 +60,9 @@ const CupsFunctions* CupsLibrary::Load(std::string* error) {
 #undef TAXPRINT_CUPS_RESOLVE
   if (!missing.empty()) {
     ::dlclose(handle);
-    *error = "The printing library " + name + " could not be loaded: it has no " + missing + ".";
+    *error = CupsLibraryTexts::tr("The printing library %1 could not be loaded: it has no %2.")
+                 .arg(QString::fromStdString(name), QString::fromStdString(missing))
+                 .toStdString();
     return nullptr;
   }
   opened[name] = library.get();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QString>
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +19,22 @@ namespace {
 constexpr const char* kJobTitle = "taxprint";
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr long long kCancelBoundMs = 5000;
-constexpr const char* kStopped = "Printing was stopped before the document reached the print server.";
+constexpr const char* kStopped = QT_TRANSLATE_NOOP("CupsRequests", "Printing was stopped before the document reached the print server.");
+
+struct CupsRequestsTexts {
+  Q_DECLARE_TR_FUNCTIONS(CupsRequests)
+};
+
+// A message in the user's language, with its values (names, numbers, the server's own words)
+// put in as they are. Worker threads build it; the translators are only read.
+template <typename... Values>
+std::string Message(const char* text, const Values&... values) {
+  if constexpr (sizeof...(Values) == 0) {
+    return CupsRequestsTexts::tr(text).toStdString();
+  } else {
+    return CupsRequestsTexts::tr(text).arg(QString::fromStdString(values)...).toStdString();
+  }
+}
 
 struct HttpClose {
   void operator()(http_t* http) const { Cups().httpClose(http); }
@@ -86,16 +102,16 @@ int CupsSession::Port() const {
 
 std::string CupsSession::ServerName() const {
   const std::lock_guard<std::mutex> lock(serverMutex_);
-  if (host_.empty()) return "(not yet known)";
+  if (host_.empty()) return Message(QT_TRANSLATE_NOOP("CupsRequests", "(not yet known)"));
   return host_[0] == '/' ? host_ : host_ + ":" + std::to_string(port_);
 }
 
 std::string CupsSession::NoAnswer(long long waitedMs) const {
-  return "The print server \"" + ServerName() + "\" did not answer within " + Seconds(waitedMs) + " s.";
+  return Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server \"%1\" did not answer within %2 s."), ServerName(), Seconds(waitedMs));
 }
 
 void CupsSession::Fail(const std::string& message) {
-  if (error.empty()) error = message.empty() ? "The print server reported an unknown error." : message;
+  if (error.empty()) error = message.empty() ? Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server reported an unknown error.")) : message;
 }
 
 long long CupsSession::CancelBoundMs() const { return std::min(boundMs, kCancelBoundMs); }
@@ -103,10 +119,11 @@ long long CupsSession::CancelBoundMs() const { return std::min(boundMs, kCancelB
 std::string CupsSession::Remains() const {
   if (jobLeft) {
     const std::string job = std::to_string(jobId.load());
-    return "Job " + job + " may remain at the print server \"" + ServerName() + "\"; remove it with `cancel " + job + "`.";
+    return Message(QT_TRANSLATE_NOOP("CupsRequests", "Job %1 may remain at the print server \"%2\"; remove it with `cancel %1`."), job, ServerName());
   }
   if (unknownJobLeft) {
-    return "A job may remain at the print server \"" + ServerName() + "\"; `lpstat -o` lists it, and `cancel` with its number removes it.";
+    return Message(QT_TRANSLATE_NOOP("CupsRequests", "A job may remain at the print server \"%1\"; `lpstat -o` lists it, and `cancel` with its number removes it."),
+                   ServerName());
   }
   return std::string();
 }
@@ -174,8 +191,10 @@ Http Connect(CupsSession& session) {
     } else if (Cups().cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE && Cups().cupsLastErrorString() != nullptr) {
       reason = Cups().cupsLastErrorString();
     }
-    session.Fail("The print server \"" + session.ServerName() + "\" cannot be reached (waited " + Seconds(waited) + " s)" +
-                 (reason.empty() ? "." : ": " + reason + "."));
+    session.Fail(reason.empty() ? Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server \"%1\" cannot be reached (waited %2 s)."), session.ServerName(),
+                                          Seconds(waited))
+                                : Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server \"%1\" cannot be reached (waited %2 s): %3."),
+                                          session.ServerName(), Seconds(waited), reason));
     return nullptr;
   }
   Cups().httpSetTimeout(http, 0.25, KeepWaiting, &session);
@@ -201,8 +220,8 @@ void LookUpDestination(CupsSession& session, const std::string& name, const std:
       session.noAnswer = true;
       if (!session.timedOut) {
         const char* message = Cups().cupsLastErrorString();
-        session.Fail("The print server \"" + session.ServerName() + "\" stopped answering: " +
-                     (message != nullptr ? message : "connection lost") + ".");
+        session.Fail(Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server \"%1\" stopped answering: %2."), session.ServerName(),
+                             message != nullptr ? std::string(message) : Message(QT_TRANSLATE_NOOP("CupsRequests", "connection lost"))));
       }
       FailFromCups(session);
     }
@@ -233,7 +252,7 @@ enum class Stage { Creating, Sending, Confirming };
 // silent or away.
 bool FailSubmission(CupsSession& session, http_t* http, Stage stage) {
   if (session.abandoned) {
-    session.Fail(kStopped);
+    session.Fail(Message(kStopped));
     return false;
   }
   if (session.timedOut) {
@@ -241,8 +260,8 @@ bool FailSubmission(CupsSession& session, http_t* http, Stage stage) {
     session.Fail(session.NoAnswer(session.boundMs));
     return false;
   }
-  const std::string server = "The print server \"" + session.ServerName() + "\" ";
-  const std::string job = "job " + std::to_string(session.jobId.load());
+  const std::string server = session.ServerName();
+  const std::string job = std::to_string(session.jobId.load());
   const ipp_status_t status = Cups().cupsLastError();
   const char* message = Cups().cupsLastErrorString();
   // A connection that broke leaves libcups's status at a success, or at the text of an error
@@ -252,18 +271,20 @@ bool FailSubmission(CupsSession& session, http_t* http, Stage stage) {
     session.noAnswer = true;
     switch (stage) {
       case Stage::Creating:
-        session.Fail(server + "closed the connection while the job was being created.");
+        session.Fail(Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server \"%1\" closed the connection while the job was being created."), server));
         break;
       case Stage::Sending:
-        session.Fail(server + "closed the connection while " + job + " was being sent.");
+        session.Fail(Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server \"%1\" closed the connection while job %2 was being sent."), server, job));
         break;
       case Stage::Confirming:
-        session.Fail(server + "closed the connection before it confirmed " + job + ".");
+        session.Fail(Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server \"%1\" closed the connection before it confirmed job %2."), server, job));
         break;
     }
     return false;
   }
-  session.Fail(server + "refused " + (stage == Stage::Creating ? std::string("the job") : job) + ": " + message + ".");
+  session.Fail(stage == Stage::Creating
+                   ? Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server \"%1\" refused the job: %2."), server, std::string(message))
+                   : Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server \"%1\" refused job %2: %3."), server, job, std::string(message)));
   return true;
 }
 
@@ -286,7 +307,7 @@ bool SendDocument(CupsSession& session, http_t* http, BoundedWait::Progress& pro
   for (off_t at = 0;;) {
     const ssize_t read = ::pread(session.spool.Get(), buffer.data(), buffer.size(), at);
     if (read < 0) {
-      session.Fail(std::string("Cannot read the spooled print document: ") + std::strerror(errno) + ".");
+      session.Fail(Message(QT_TRANSLATE_NOOP("CupsRequests", "Cannot read the spooled print document: %1."), std::string(std::strerror(errno))));
       return false;
     }
     if (read == 0) break;
@@ -298,7 +319,7 @@ bool SendDocument(CupsSession& session, http_t* http, BoundedWait::Progress& pro
     session.lastProgressMs = NowMs();
     progress.Tick();
     if (session.abandoned) {
-      session.Fail(kStopped);
+      session.Fail(Message(kStopped));
       return false;
     }
   }
@@ -350,8 +371,15 @@ bool CheckJobState(CupsSession& session, http_t* http) {
       }
     }
   }
-  session.Fail(std::string("The print server ") + (jobState == IPP_JSTATE_ABORTED ? "aborted" : "cancelled") + " job " +
-               std::to_string(session.jobId.load()) + " of " + session.DestinationName() + (reason.empty() ? "." : ": " + reason + "."));
+  const std::string job = std::to_string(session.jobId.load());
+  const std::string queue = session.DestinationName();
+  if (jobState == IPP_JSTATE_ABORTED) {
+    session.Fail(reason.empty() ? Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server aborted job %1 of %2."), job, queue)
+                                : Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server aborted job %1 of %2: %3."), job, queue, reason));
+  } else {
+    session.Fail(reason.empty() ? Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server cancelled job %1 of %2."), job, queue)
+                                : Message(QT_TRANSLATE_NOOP("CupsRequests", "The print server cancelled job %1 of %2: %3."), job, queue, reason));
+  }
   return false;
 }
 
@@ -396,7 +424,7 @@ void CupsSession::Submit(BoundedWait::Progress& progress) {
   Http http = Connect(*this);
   if (!http) return;
   if (abandoned) {
-    Fail(kStopped);
+    Fail(Message(kStopped));
     return;
   }
   int created = 0;

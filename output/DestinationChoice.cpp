@@ -1,5 +1,6 @@
 #include "output/DestinationChoice.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -10,6 +11,10 @@
 #include "platform/Exceptions.h"
 
 namespace {
+
+struct DestinationChoiceTexts {
+  Q_DECLARE_TR_FUNCTIONS(DestinationChoice)
+};
 
 // A destination some setting of the user's names, and which setting it is, in words.
 struct Naming {
@@ -74,7 +79,7 @@ std::unique_ptr<PrintDestination> ExistingQueue(const QString& name, const QStri
 std::unique_ptr<PrintDestination> OpenDefaultDestination() {
   const Naming named = NamedDestination();
   if (!named.name.isEmpty()) {
-    return ExistingQueue(named.name, QStringLiteral("The printer \"%1\" named by %2 does not exist.").arg(named.name, named.by));
+    return ExistingQueue(named.name, DestinationChoiceTexts::tr("The printer \"%1\" named by %2 does not exist.").arg(named.name, named.by));
   }
   // Without a named server, a machine with no print server (or without libcups) prints
   // into a PDF file; a server the user named must answer.
@@ -86,5 +91,5 @@ std::unique_ptr<PrintDestination> OpenDefaultDestination() {
 }
 
 std::unique_ptr<PrintDestination> OpenQueueDestination(const QString& queue) {
-  return ExistingQueue(queue, QStringLiteral("The printer \"%1\" does not exist.").arg(queue));
+  return ExistingQueue(queue, DestinationChoiceTexts::tr("The printer \"%1\" does not exist.").arg(queue));
 }

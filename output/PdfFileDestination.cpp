@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -16,6 +17,10 @@
 #include "platform/Exceptions.h"
 
 namespace {
+
+struct PdfFileDestinationTexts {
+  Q_DECLARE_TR_FUNCTIONS(PdfFileDestination)
+};
 
 std::function<int(PdfFileDestination::Step)>& StepFaults() {
   static std::function<int(PdfFileDestination::Step)> hook;
@@ -35,7 +40,7 @@ QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error
 
 // A folder in a message. The current folder has no path once it has been removed (the system
 // gives none), and a message must still say which folder it means.
-QString FolderInWords(const QString& path) { return path.isEmpty() ? QStringLiteral("the current folder") : path; }
+QString FolderInWords(const QString& path) { return path.isEmpty() ? PdfFileDestinationTexts::tr("the current folder") : path; }
 
 [[noreturn]] void Fail(const QString& what) { throw EPrinter(FromUnicode(what)); }
 
@@ -101,19 +106,19 @@ PaperGeometry PdfFileDestination::Open() {
   const QByteArray folder = directory_.value_or(QByteArray("."));
   directoryFd_.Reset(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!directoryFd_.Valid()) {
-    Fail(QStringLiteral("Cannot write a PDF file in %1: %2").arg(FolderInWords(displayDirectory_), ErrorText(errno)));
+    Fail(PdfFileDestinationTexts::tr("Cannot write a PDF file in %1: %2").arg(FolderInWords(displayDirectory_), ErrorText(errno)));
   }
   if (!exactName_.isEmpty()) {
     struct stat existing {};
     if (::fstatat(directoryFd_.Get(), QFile::encodeName(exactName_).constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
       const QString path = DisplayPath(QFile::encodeName(exactName_));
       directoryFd_.Reset();
-      Fail(QStringLiteral("The file %1 already exists; it is not replaced.").arg(path));
+      Fail(PdfFileDestinationTexts::tr("The file %1 already exists; it is not replaced.").arg(path));
     }
   }
   OpenTemporaryFile();
   if (!file_.open(fileFd_.Get(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
-    FailAndClean(QStringLiteral("Cannot write a PDF file in %1: %2").arg(FolderInWords(displayDirectory_), file_.errorString()));
+    FailAndClean(PdfFileDestinationTexts::tr("Cannot write a PDF file in %1: %2").arg(FolderInWords(displayDirectory_), file_.errorString()));
   }
   const PaperGeometry paper = DefaultPaper();
   stream_ = std::make_unique<PdfStream>(&file_, paper);
@@ -140,7 +145,7 @@ void PdfFileDestination::OpenTemporaryFile() {
   }
   const int error = errno;
   directoryFd_.Reset();
-  Fail(QStringLiteral("Cannot write a PDF file in %1: %2").arg(FolderInWords(displayDirectory_), ErrorText(error)));
+  Fail(PdfFileDestinationTexts::tr("Cannot write a PDF file in %1: %2").arg(FolderInWords(displayDirectory_), ErrorText(error)));
 }
 
 void PdfFileDestination::AddPage(const PageRecord& page) { stream_->AddPage(page); }
@@ -151,10 +156,10 @@ void PdfFileDestination::Finish() {
   const bool flushed = written && file_.flush() && file_.error() == QFileDevice::NoError;
   if (!flushed || ::fsync(fileFd_.Get()) != 0) {
     const QString why = flushed ? ErrorText(errno) : file_.errorString();
-    FailAndClean(QStringLiteral("Cannot write the PDF file in %1: %2").arg(FolderInWords(displayDirectory_), why));
+    FailAndClean(PdfFileDestinationTexts::tr("Cannot write the PDF file in %1: %2").arg(FolderInWords(displayDirectory_), why));
   }
   if (::fchmod(fileFd_.Get(), NewFileMode()) != 0) {
-    FailAndClean(QStringLiteral("Cannot give the new PDF file in %1 its permissions: %2").arg(FolderInWords(displayDirectory_), ErrorText(errno)));
+    FailAndClean(PdfFileDestinationTexts::tr("Cannot give the new PDF file in %1 its permissions: %2").arg(FolderInWords(displayDirectory_), ErrorText(errno)));
   }
   const int attempts = exactName_.isEmpty() ? 999 : 1;
   for (int attempt = 1; attempt <= attempts; ++attempt) {
@@ -168,10 +173,10 @@ void PdfFileDestination::Finish() {
       return;
     }
     if (!exactName_.isEmpty()) {
-      FailAndClean(QStringLiteral("The file %1 already exists; it is not replaced.").arg(DisplayPath(nativeName)));
+      FailAndClean(PdfFileDestinationTexts::tr("The file %1 already exists; it is not replaced.").arg(DisplayPath(nativeName)));
     }
   }
-  FailAndClean(QStringLiteral("Cannot create a PDF file in %1: every name is taken").arg(FolderInWords(displayDirectory_)));
+  FailAndClean(PdfFileDestinationTexts::tr("Cannot create a PDF file in %1: every name is taken").arg(FolderInWords(displayDirectory_)));
 }
 
 bool PdfFileDestination::PublishAs(const QByteArray& name) {
@@ -209,7 +214,7 @@ bool PdfFileDestination::CopyTo(const QByteArray& name) {
       ::openat(directoryFd_.Get(), name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (!target.Valid()) {
     if (errno == EEXIST) return false;
-    FailAndClean(QStringLiteral("Cannot create the PDF file %1: %2").arg(DisplayPath(name), ErrorText(errno)));
+    FailAndClean(PdfFileDestinationTexts::tr("Cannot create the PDF file %1: %2").arg(DisplayPath(name), ErrorText(errno)));
   }
   int error = 0;
   if (Staged(Step::Copy)) error = errno;
@@ -225,7 +230,7 @@ bool PdfFileDestination::CopyTo(const QByteArray& name) {
   if (error != 0) {
     // The copy is ours alone (it was created exclusively): it goes with the failure.
     ::unlinkat(directoryFd_.Get(), name.constData(), 0);
-    FailAndClean(QStringLiteral("Cannot write the PDF file %1: %2").arg(DisplayPath(name), ErrorText(error)));
+    FailAndClean(PdfFileDestinationTexts::tr("Cannot write the PDF file %1: %2").arg(DisplayPath(name), ErrorText(error)));
   }
   return true;
 }

@@ -1,9 +1,19 @@
 #include "output/PdfMemoryDestination.h"
 
+#include <QCoreApplication>
 #include <utility>
 
+#include "platform/Codepage.h"
 #include "platform/Contract.h"
 #include "platform/Exceptions.h"
+
+namespace {
+
+struct PdfMemoryDestinationTexts {
+  Q_DECLARE_TR_FUNCTIONS(PdfMemoryDestination)
+};
+
+}  // namespace
 
 PdfMemoryDestination::PdfMemoryDestination(QByteArray* out, std::function<void(int)> afterPage)
     : out_(out), afterPage_(std::move(afterPage)) {}
@@ -25,10 +35,10 @@ void PdfMemoryDestination::Finish() {
   TAXPRINT_REQUIRE(stream_ != nullptr);
   const bool written = stream_->Finish();
   stream_.reset();
-  if (!written) throw EPrinter("Cannot complete the PDF document in memory.");
+  if (!written) throw EPrinter(FromUnicode(PdfMemoryDestinationTexts::tr("Cannot complete the PDF document in memory.")));
   *out_ = buffer_.data();
 }
 
 void PdfMemoryDestination::Abort() noexcept { stream_.reset(); }
 
-QString PdfMemoryDestination::Describe() const { return QStringLiteral("PDF in memory"); }
+QString PdfMemoryDestination::Describe() const { return PdfMemoryDestinationTexts::tr("PDF in memory"); }

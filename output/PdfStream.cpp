@@ -1,10 +1,19 @@
 #include "output/PdfStream.h"
 
+#include <QCoreApplication>
 #include <QPageSize>
-#include <string>
 
 #include "output/PagePainter.h"
+#include "platform/Codepage.h"
 #include "platform/Exceptions.h"
+
+namespace {
+
+struct PdfStreamTexts {
+  Q_DECLARE_TR_FUNCTIONS(PdfStream)
+};
+
+}  // namespace
 
 PdfStream::PdfStream(QIODevice* device, const PaperGeometry& paper) : device_(device), writer_(device) {
   writer_.setResolution(kDeviceDpi);
@@ -22,16 +31,16 @@ void PdfStream::AddPage(const PageRecord& page) {
   if (!started_) {
     // Qt's PDF writer would write into a device that is not open without a word.
     if (!device_->isWritable() || !painter_.begin(&writer_)) {
-      throw EPrinter("Cannot start the print document: its output cannot be written. Check that "
-                     "the disk has room and the folder may be written to, then print again.");
+      throw EPrinter(FromUnicode(PdfStreamTexts::tr("Cannot start the print document: its output cannot be written. Check that "
+                                                    "the disk has room and the folder may be written to, then print again.")));
     }
     started_ = true;
     // Qt writes images as JPEG unless told otherwise; a seal must print as its file is.
     painter_.setRenderHint(QPainter::LosslessImageRendering, true);
   } else if (!writer_.newPage()) {
-    throw EPrinter(AnsiString("Cannot write page ") + AnsiString(std::to_string(pages_ + 1)) +
-                   " of the print document: its output cannot be written. Check that the disk "
-                   "has room, then print again.");
+    throw EPrinter(FromUnicode(PdfStreamTexts::tr("Cannot write page %1 of the print document: its output cannot be written. "
+                                                  "Check that the disk has room, then print again.")
+                                   .arg(pages_ + 1)));
   }
   // Every page of the document starts as blank white paper.
   pagePainter_.Paint(painter_, page, Ground::BlankWhite);

@@ -126,14 +126,18 @@ void TApplication::ShowException(const Exception& error) {
     OnException(error);
     return;
   }
+  // The toolkit's own messages stay as they are; a sentence in the user's language goes below.
+  const QString note = ToolkitNote(error);
   if (Printer()->Printing()) {
-    ShowErrorWithoutWaiting(ToUnicode(error.Message()));
+    ShowErrorWithoutWaiting(ToUnicode(error.Message()), note);
     return;
   }
-  QMessageBox::critical(mainForm_, QApplication::applicationName(), ToUnicode(error.Message()));
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), ToUnicode(error.Message()), QMessageBox::Ok, mainForm_);
+  box.setInformativeText(note);
+  box.exec();
 }
 
-void TApplication::ShowErrorWithoutWaiting(const QString& text) {
+void TApplication::ShowErrorWithoutWaiting(const QString& text, const QString& note) {
   if (errorBoxDuringJob_ == nullptr) {
     errorBoxDuringJob_ = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, mainForm_);
     errorBoxDuringJob_->setAttribute(Qt::WA_DeleteOnClose);
@@ -143,6 +147,7 @@ void TApplication::ShowErrorWithoutWaiting(const QString& text) {
   } else {
     errorBoxDuringJob_->setText(text);
   }
+  errorBoxDuringJob_->setInformativeText(note);
   errorBoxDuringJob_->show();
   errorBoxDuringJob_->raise();
   errorBoxDuringJob_->activateWindow();

@@ -83,7 +83,7 @@ class TApplication {
 
  private:
   void Adopt(TForm* form);
-  void ShowErrorWithoutWaiting(const QString& text);
+  void ShowErrorWithoutWaiting(const QString& text, const QString& note);
 
   TForm* mainForm_ = nullptr;
   QPointer<QMessageBox> errorBoxDuringJob_;

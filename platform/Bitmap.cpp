@@ -1,6 +1,7 @@
 #include "platform/Bitmap.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
@@ -14,6 +15,10 @@
 #include "platform/RegularFile.h"
 
 namespace {
+
+struct BitmapTexts {
+  Q_DECLARE_TR_FUNCTIONS(Bitmap)
+};
 
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kFileHeaderSize = 14;
@@ -186,7 +191,7 @@ QByteArray ReadImageFile(const AnsiString& fileName) {
   switch (file.fault) {
     case RegularFile::Fault::None: break;
     case RegularFile::Fault::CannotOpen: CannotOpen(fileName, QString::fromLocal8Bit(std::strerror(file.error)));
-    case RegularFile::Fault::NotRegular: CannotOpen(fileName, QStringLiteral("it is not a regular file"));
+    case RegularFile::Fault::NotRegular: CannotOpen(fileName, BitmapTexts::tr("it is not a regular file"));
     case RegularFile::Fault::TooLarge: NotValid();
     case RegularFile::Fault::CannotRead: ReadError();
   }

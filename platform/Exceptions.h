@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <exception>
 #include <string>
 #include <utility>
@@ -50,3 +51,9 @@ class EInvalidGraphic : public Exception {
 class EReadError : public Exception {
   using Exception::Exception;
 };
+
+// For the toolkit's own fixed messages (such as "Printing in progress", "Cannot open file
+// NAME"), which keep their words in every language: a sentence that says the same in the
+// user's language, shown beside the message. Empty for every other message, and when the
+// program's texts are not translated.
+QString ToolkitNote(const Exception& error);

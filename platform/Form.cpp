@@ -1,10 +1,19 @@
 #include "platform/Form.h"
 
+#include <QCoreApplication>
 #include <QMetaMethod>
 #include <QShowEvent>
 
 #include "platform/Application.h"
 #include "platform/Codepage.h"
+
+namespace {
+
+struct FormTexts {
+  Q_DECLARE_TR_FUNCTIONS(Form)
+};
+
+}  // namespace
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {}
 
@@ -24,7 +33,7 @@ void TForm::BindHandlers() {
     if (handler.isEmpty()) continue;
     const int index = metaObject()->indexOfMethod(handler + "(QObject*)");
     if (index < 0) {
-      throw Exception(FromUnicode(QStringLiteral("The form has no handler %1 for %2")
+      throw Exception(FromUnicode(FormTexts::tr("The form has no handler %1 for %2")
                                       .arg(QString::fromLatin1(handler), button->objectName())));
     }
     const QMetaMethod method = metaObject()->method(index);

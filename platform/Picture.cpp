@@ -1,18 +1,24 @@
 #include "platform/Picture.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <utility>
 
 #include "platform/Bitmap.h"
+#include "platform/Codepage.h"
 #include "platform/Exceptions.h"
 
 namespace {
 
 const QByteArray kPngSignature("\x89PNG\r\n\x1A\n", 8);
 
-[[noreturn]] void NotValid() { throw EInvalidGraphic("PNG image is not valid"); }
+struct PictureTexts {
+  Q_DECLARE_TR_FUNCTIONS(Picture)
+};
+
+[[noreturn]] void NotValid() { throw EInvalidGraphic(FromUnicode(PictureTexts::tr("PNG image is not valid"))); }
 
 QImage DecodePng(const QByteArray& fileBytes) {
   QBuffer buffer;

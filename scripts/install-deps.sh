@@ -9,6 +9,8 @@ run_packages=(
   # build
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev rapidjson-dev
+  # the Korean texts: lupdate and lrelease, their CMake functions, and Qt's own Korean texts
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   # the Korean faces the invoice is printed in
   fonts-naver-d2coding fonts-nanum fontconfig
 )

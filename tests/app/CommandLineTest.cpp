@@ -254,7 +254,7 @@ TEST_F(CommandLineTest, AFileThatNeedsMoreMemoryThanAllowedIsRefusedInWords) {
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #endif
   const QByteArray invoice = R"({"date":"2024-03-15","supply":1,"supplier":{"registration":"1","name":"a"},"buyer":{"registration":"1"}},)";
-  QByteArray text = R"({"stamp":null,"invoices":[)" + invoice.repeated(100000);
+  QByteArray text = R"({"stamp":null,"invoices":[)" + invoice.repeated(150000);
   text.chop(1);
   WriteFileBytes(scratch_.FilePath(QStringLiteral("many.json")), text + "]}");
   struct Case {
@@ -268,9 +268,9 @@ TEST_F(CommandLineTest, AFileThatNeedsMoreMemoryThanAllowedIsRefusedInWords) {
        refusal + "taxprint: nothing was printed\n"},
   };
   for (const Case& c : cases) {
-    // 150 MB of address space: the program starts in less than 100 MB; the file's 200,000
-    // warnings (each registration number "1" warns) take more.
-    const Outcome run = Taxprint(QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -v 150000 && exec \"$0\" \"$@\""),
+    // 100 MB of address space: the program starts in less than 80 MB; the file's
+    // 300,000 warnings (each registration number "1" warns) take more.
+    const Outcome run = Taxprint(QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -v 100000 && exec \"$0\" \"$@\""),
                                              QStringLiteral(TAXPRINT_BINARY)} + c.arguments,
                                  QStringLiteral("/nonexistent/taxprint-no-server.sock"), QStringLiteral("/bin/sh"));
     const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();

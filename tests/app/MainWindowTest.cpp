@@ -130,6 +130,33 @@ TEST_F(MainWindowTest, WithoutAHookErrorsAreShownInAMessageBoxWithTheErrorIcon) 
   EXPECT_TRUE(window_->isVisible());
 }
 
+// The toolkit's message keeps its English words in every language; in Korean a sentence below
+// says it again, and the box's button is Qt's Korean one.
+TEST_F(MainWindowTest, TheMissingSealsBoxAddsAKoreanSentenceUnderAKoreanLanguage) {
+  Application->OnException = nullptr;
+  QFile::remove(QStringLiteral("Stamp.bmp"));
+  const struct {
+    const char* language;
+    const char* note;
+    const char* button;
+  } cases[] = {
+      {"en-US", "", "OK"},
+      {"ko-KR", "Stamp.bmp 파일을 열 수 없습니다.", "확인"},
+      {"C", "", "OK"},
+  };
+  for (const auto& one : cases) {
+    InstallTranslators(QString::fromLatin1(one.language));
+    const MessageBoxAnswerer box;
+    QCoreApplication::processEvents();
+    Click();
+    RemoveTranslators();
+    ASSERT_TRUE(box.Answered()) << one.language << ": no message box came up";
+    EXPECT_EQ(box.Text(), QStringLiteral("Cannot open file Stamp.bmp")) << one.language;
+    EXPECT_EQ(box.InformativeText().toStdString(), one.note) << one.language;
+    EXPECT_EQ(box.Buttons().join(QLatin1Char(' ')).toStdString(), one.button) << one.language;
+  }
+}
+
 // Start-up as the program runs it.
 class StartUpTest : public PrintingTest {
  protected:

@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
   ::unsetenv("PRINTER");
   ::unsetenv("LPDEST");
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The texts tests expect are the English of the sources, whatever the user's language.
+  ::setenv("LC_ALL", "C", 1);
+  ::unsetenv("LANGUAGE");
   // The application object runs threads, which a forked death test child would not have: each
   // death test runs in a fresh process instead. Set before the command line, which may change it.
   // Jobs nobody chose a destination for go where the program's would.

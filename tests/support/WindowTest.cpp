@@ -1,5 +1,6 @@
 #include "tests/support/WindowTest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
@@ -44,6 +45,8 @@ void MessageBoxAnswerer::Look() {
     timer_.stop();
     answered_ = true;
     text_ = box->text();
+    informativeText_ = box->informativeText();
+    for (QAbstractButton* button : box->buttons()) buttons_ << button->text();
     icon_ = box->icon();
     box->accept();
     return;

@@ -51,6 +51,9 @@ class MessageBoxAnswerer {
 
   bool Answered() const { return answered_; }
   const QString& Text() const { return text_; }
+  const QString& InformativeText() const { return informativeText_; }
+  // The texts of the box's buttons, in Qt's order.
+  const QStringList& Buttons() const { return buttons_; }
   QMessageBox::Icon Icon() const { return icon_; }
 
  private:
@@ -62,6 +65,8 @@ class MessageBoxAnswerer {
   int turns_ = 0;
   bool answered_ = false;
   QString text_;
+  QString informativeText_;
+  QStringList buttons_;
   QMessageBox::Icon icon_ = QMessageBox::NoIcon;
 };
 
