@@ -1,6 +1,7 @@
 #include "app/PrintCommand.h"
 
 #include <memory>
+#include <utility>
 
 #include "input/JsonInvoiceFile.h"
 #include "invoice/Amounts.h"
@@ -52,21 +53,41 @@ void WriteSheet(TaxPrint& invoice) {
   invoice.IsReceipt = 0;
 }
 
-// The one shape of every job: BeginPrint, then for each sheet NewPage (from the second on)
-// and `drawSheet`, then EndPrint; a failure aborts the job the command opened.
-void PrintJob(TaxPrint& job, int sheets, const std::function<void(int sheet)>& drawSheet) {
+// The one shape of every job: BeginPrint, then `drawSheets`, which calls the `nextSheet` it is
+// given before it draws each sheet (NewPage from the second on), then EndPrint; a failure aborts
+// the job the command opened.
+void RunJob(TaxPrint& job, const std::function<void(const std::function<void()>& nextSheet)>& drawSheets) {
   job.BeginPrint();
   try {
-    for (int sheet = 1; sheet <= sheets; ++sheet) {
-      if (sheet > 1) job.NewPage();
-      drawSheet(sheet);
-    }
+    int sheets = 0;
+    drawSheets([&] {
+      if (++sheets > 1) job.NewPage();
+    });
     job.EndPrint();
   } catch (...) {
     // Without this, the open job would make every later command fail with "Printing in progress".
     job.Printer->Abort();
     throw;
   }
+}
+
+// A job of `sheets` sheets, each drawn by `drawSheet` with its number from 1.
+void PrintJob(TaxPrint& job, int sheets, const std::function<void(int sheet)>& drawSheet) {
+  RunJob(job, [&](const std::function<void()>& nextSheet) {
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+      nextSheet();
+      drawSheet(sheet);
+    }
+  });
+}
+
+// Draws one invoice's sheet on the job: the whole record is assigned, every text, amount and
+// flag of it, so nothing of the one before shows; the job keeps its printer.
+void PrintRecord(TaxPrint& job, TaxPrint record) {
+  TPrinter* const printer = job.Printer;
+  job = std::move(record);
+  job.Printer = printer;
+  job.PrintSheet();
 }
 
 }  // namespace
@@ -84,29 +105,21 @@ void PrintInvoices(const InvoiceFile& file, const SheetProgress& progress) {
   const auto job = std::make_unique<TaxPrint>();
   const int sheets = static_cast<int>(file.invoices.size());
   PrintJob(*job, sheets, [&](int sheet) {
-    // The whole record is assigned, every text, amount and flag of it; the job keeps its printer.
-    TPrinter* const printer = job->Printer;
-    *job = file.invoices[sheet - 1];
-    job->Printer = printer;
-    job->PrintSheet();
+    PrintRecord(*job, file.invoices[sheet - 1]);
     if (progress) progress(sheet, sheets);
   });
 }
 
 void PrintInvoices(const CheckedInvoiceFile& file, const SheetProgress& progress) {
   const auto job = std::make_unique<TaxPrint>();
-  const int sheets = file.Count();
   int sheet = 0;
   // The job takes each record as the second reading hands it over and ends only when the
   // reading has found the file unchanged; so a changed file aborts the job like any failure.
-  PrintJob(*job, 1, [&](int) {
+  RunJob(*job, [&](const std::function<void()>& nextSheet) {
     file.ReadAgain([&](TaxPrint&& invoice) {
-      if (++sheet > 1) job->NewPage();
-      TPrinter* const printer = job->Printer;
-      *job = std::move(invoice);
-      job->Printer = printer;
-      job->PrintSheet();
-      if (progress) progress(sheet, sheets);
+      nextSheet();
+      PrintRecord(*job, std::move(invoice));
+      if (progress) progress(++sheet, file.Count());
     });
   });
 }

@@ -29,16 +29,26 @@ struct JsonInvoiceFileTexts {
   Refuse(name, JsonInvoiceFileTexts::tr("the file is larger than %1 MiB").arg(kMaxInvoiceFileBytes / (1024 * 1024)));
 }
 
-// The stamp every record of a file prints with: the named picture's path, or empty for none
-// (stamped by hand); nothing when the file names none (Stamp.bmp in the current folder).
-std::optional<AnsiString> StampFileOf(const QString& stamp, bool byHand) {
-  if (!byHand && stamp.isEmpty()) return std::nullopt;
-  return AnsiString(QFile::encodeName(stamp).constData());
+// What an invoice read and accepted adds to its file's findings: its warnings and the notes on
+// its fitted texts.
+void GatherFindings(const TaxPrint& invoice, const QString& place, std::vector<InvoiceWarning>& warnings,
+                    std::vector<InvoiceWarning>& notes) {
+  for (InvoiceWarning& warning : InvoiceWarnings(invoice, place)) warnings.push_back(std::move(warning));
+  for (InvoiceWarning& note : FittedTextNotes(invoice, place)) notes.push_back(std::move(note));
 }
 
-// Refuses the file `path` when its stamp cannot be loaded as printing will load it: the stamp's
-// own message; the toolkit's keeps its words, with a sentence in the user's language after it.
-void CheckStamp(const QString& path, const QString& stamp, const AnsiString& stampFile) {
+// Gives a record the stamp its file names: a picture's path, or none at all for `"stamp": null`
+// (stamped by hand); a file that names none leaves the record's Stamp.bmp.
+void ApplyStamp(TaxPrint& invoice, const QString& stamp, bool byHand) {
+  if (!byHand && stamp.isEmpty()) return;
+  invoice.StampFile = AnsiString(QFile::encodeName(stamp).constData());
+  invoice.StampNamed = !byHand;
+}
+
+// Refuses the file `path` when the picture it names (`stamp`; empty: Stamp.bmp in the current
+// folder) cannot be loaded as printing will load it: the stamp's own message; the toolkit's
+// keeps its words, with a sentence in the user's language after it.
+void CheckStamp(const QString& path, const QString& stamp) {
   const auto refuse = [&](const Exception& fault, const QString& reason) {
     QString what = ToUnicode(fault.Message()) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
     const QString note = ToolkitNote(fault);
@@ -46,11 +56,13 @@ void CheckStamp(const QString& path, const QString& stamp, const AnsiString& sta
     Refuse(path, stamp.isEmpty() ? JsonInvoiceFileTexts::tr("the stamp Stamp.bmp in the current folder: %1").arg(what)
                                  : QStringLiteral("stamp: %1").arg(what));
   };
+  TaxPrint record;
+  ApplyStamp(record, stamp, false);
   try {
     if (stamp.isEmpty()) {
-      TBitmap().LoadFromFile(stampFile);
+      TBitmap().LoadFromFile(record.StampFile);
     } else {
-      LoadPicture(stampFile);
+      LoadPicture(record.StampFile);
     }
   } catch (const EFOpenError& fault) {
     refuse(fault, ToUnicode(fault.Reason()));
@@ -66,18 +78,12 @@ InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, cons
   InvoiceFile file;
   file.path = name;
   const std::optional<QString> stamp = ReadJsonInvoiceText(bytes, name, folder, [&file](TaxPrint&& invoice, const QString& place) {
-    for (InvoiceWarning& warning : InvoiceWarnings(invoice, place)) file.warnings.push_back(std::move(warning));
-    for (InvoiceWarning& note : FittedTextNotes(invoice, place)) file.notes.push_back(std::move(note));
+    GatherFindings(invoice, place, file.warnings, file.notes);
     file.invoices.push_back(std::move(invoice));
   });
   file.stamp = stamp.value_or(QString());
   file.stampByHand = !stamp.has_value();
-  if (const std::optional<AnsiString> stampFile = StampFileOf(file.stamp, file.stampByHand)) {
-    for (TaxPrint& invoice : file.invoices) {
-      invoice.StampFile = *stampFile;
-      invoice.StampNamed = !file.stampByHand;
-    }
-  }
+  for (TaxPrint& invoice : file.invoices) ApplyStamp(invoice, file.stamp, file.stampByHand);
   return file;
 }
 
@@ -93,46 +99,40 @@ InvoiceFile ReadJsonInvoiceFile(const QString& path) {
       Refuse(path, JsonInvoiceFileTexts::tr("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
   }
   InvoiceFile file = ParseJsonInvoices(source.bytes, path, QFileInfo(path).absolutePath());
-  if (!file.stampByHand) CheckStamp(path, file.stamp, file.invoices.front().StampFile);
+  if (!file.stampByHand) CheckStamp(path, file.stamp);
   return file;
 }
 
 CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_(std::make_shared<FileDescriptor>()) {
-  const QByteArray name = QFile::encodeName(path);
-  file_->Reset(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  struct stat info {};
-  // What cannot be read in pieces is refused as a whole reading refuses it, in its words.
-  if (!file_->Valid() || ::fstat(file_->Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxInvoiceFileBytes) {
+  // What cannot be read in pieces is read whole, to be refused in the words of a whole reading.
+  const auto refuseAsWhole = [&path] {
     ReadJsonInvoiceFile(path);
     Refuse(path, JsonInvoiceFileTexts::tr("the file changed while it was read"));
+  };
+  file_->Reset(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat info {};
+  if (!file_->Valid() || ::fstat(file_->Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxInvoiceFileBytes) {
+    refuseAsWhole();
   }
   const StreamedInvoices streamed =
       ReadJsonInvoiceStream(file_->Get(), kMaxInvoiceFileBytes, path, QFileInfo(path).absolutePath(), [this](TaxPrint&& invoice, const QString& place) {
-        for (InvoiceWarning& warning : InvoiceWarnings(invoice, place)) warnings_.push_back(std::move(warning));
-        for (InvoiceWarning& note : FittedTextNotes(invoice, place)) notes_.push_back(std::move(note));
+        GatherFindings(invoice, place, warnings_, notes_);
         ++count_;
       });
-  if (!streamed.sound) {
-    ReadJsonInvoiceFile(path);
-    Refuse(path, JsonInvoiceFileTexts::tr("the file changed while it was read"));
-  }
+  if (!streamed.sound) refuseAsWhole();
   digest_ = streamed.digest;
   stampByHand_ = !streamed.stamp.has_value();
   stamp_ = streamed.stamp.value_or(QString());
-  if (!stampByHand_) CheckStamp(path, stamp_, StampFileOf(stamp_, stampByHand_).value_or(TaxPrint().StampFile));
+  if (!stampByHand_) CheckStamp(path, stamp_);
 }
 
 void CheckedInvoiceFile::ReadAgain(const std::function<void(TaxPrint&&)>& take) const {
-  const std::optional<AnsiString> stampFile = StampFileOf(stamp_, stampByHand_);
   int count = 0;
   StreamedInvoices streamed;
   if (::lseek(file_->Get(), 0, SEEK_SET) == 0) {
     streamed = ReadJsonInvoiceStream(file_->Get(), kMaxInvoiceFileBytes, path_, QFileInfo(path_).absolutePath(),
                                      [&](TaxPrint&& invoice, const QString&) {
-                                       if (stampFile) {
-                                         invoice.StampFile = *stampFile;
-                                         invoice.StampNamed = !stampByHand_;
-                                       }
+                                       ApplyStamp(invoice, stamp_, stampByHand_);
                                        ++count;
                                        take(std::move(invoice));
                                      });

@@ -55,6 +55,18 @@ void InstallSignalHandling(QCoreApplication* application) {
   }
 }
 
+// Delivers an event through `deliver`; whatever escapes the handler goes to
+// Application->HandleException instead of into Qt.
+template <class Deliver>
+bool DeliverGuarded(const Deliver& deliver) {
+  try {
+    return deliver();
+  } catch (...) {
+    Application->HandleException();
+    return false;
+  }
+}
+
 void RestoreSignalHandling() {
   SetInterruptionAction(nullptr);
   for (std::size_t i = 0; i < std::size(kInterruptingSignals); ++i) {
@@ -77,21 +89,11 @@ GuardedCoreApplication::GuardedCoreApplication(int& argc, char** argv) : QCoreAp
 GuardedCoreApplication::~GuardedCoreApplication() { RestoreSignalHandling(); }
 
 bool GuardedCoreApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QCoreApplication::notify(receiver, event);
-  } catch (...) {
-    Application->HandleException();
-    return false;
-  }
+  return DeliverGuarded([&] { return QCoreApplication::notify(receiver, event); });
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (...) {
-    Application->HandleException();
-    return false;
-  }
+  return DeliverGuarded([&] { return QApplication::notify(receiver, event); });
 }
 
 void TApplication::Initialize() {
