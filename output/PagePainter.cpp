@@ -2,11 +2,13 @@
 
 #include <QLine>
 #include <QPen>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/Fonts.h"
 
@@ -74,6 +76,66 @@ void PaintCondensedText(QPainter& painter, PaintState& state, const DeviceOp& op
   painter.drawText(QPoint(0, 0), op.unicode);
   painter.restore();
 }
+
+// Glyphs of texts that follow one another in one face and colour, handed to the painter in one
+// call: the same glyphs at the same places in the same order, with the painter's work for a
+// text (its state, its text object) done once for the lot. Whatever else is painted must wait
+// for Flush, so that nothing is drawn out of order.
+class GlyphBatch {
+ public:
+  GlyphBatch(QPainter& painter, PaintState& state) : painter_(painter), state_(state) {}
+
+  void Add(const QGlyphRun& run, QPointF baseline, TColor colour) {
+    const QList<QPointF> offsets = run.positions();
+    if (offsets.isEmpty()) return;
+    const QPointF first = baseline + offsets.front();
+    if (!glyphs_.isEmpty() && (!(colour == colour_) || run.flags() != flags_ || run.rawFont() != font_ || !JoinsExactly(first))) Flush();
+    if (glyphs_.isEmpty()) {
+      font_ = run.rawFont();
+      flags_ = run.flags();
+      colour_ = colour;
+    }
+    glyphs_.append(run.glyphIndexes());
+    for (const QPointF p : offsets) {
+      positions_.push_back(baseline + p);
+      whole_ = whole_ && Whole(positions_.back());
+    }
+  }
+
+  void Flush() {
+    if (glyphs_.isEmpty()) return;
+    state_.UseTextColour(colour_);
+    QGlyphRun run;
+    run.setRawFont(font_);
+    run.setFlags(flags_);
+    run.setGlyphIndexes(glyphs_);
+    run.setPositions(positions_);
+    // Each position already holds its text's baseline, the sum the painter made text by text.
+    painter_.drawGlyphRun(QPointF(0, 0), run);
+    glyphs_.clear();
+    positions_.clear();
+    whole_ = true;
+  }
+
+ private:
+  // Qt's PDF writer places a text's first glyph from the origin and each next glyph from the
+  // one before it, and a reader sums those moves as it parses them, not always to the last bit
+  // (poppler's parser is off in the last bits of a decimal fraction). Whole moves from whole
+  // places are summed exactly by any reader: a text joins only if its first glyph and every
+  // glyph before it in the call stand on whole units.
+  bool JoinsExactly(QPointF first) const { return whole_ && Whole(first); }
+
+  static bool Whole(QPointF p) { return p.x() == std::floor(p.x()) && p.y() == std::floor(p.y()); }
+
+  QPainter& painter_;
+  PaintState& state_;
+  QRawFont font_;
+  QGlyphRun::GlyphRunFlags flags_;
+  TColor colour_{};
+  QList<quint32> glyphs_;
+  QList<QPointF> positions_;
+  bool whole_ = true;  // every glyph so far stands on whole units
+};
 
 // The area an operation may have changed, as a box and, for a rule, its centre line and the
 // reach of its stroke from that line.
@@ -148,9 +210,21 @@ bool SegmentMeetsBox(QPointF a, QPointF b, const QRectF& box) {
   return true;
 }
 
+// Whether two boxes overlap by more than an edge, as QRectF::intersects answers, worked out
+// here where a page's cells are checked against their neighbours' marks thousands of times.
+bool Overlap(const QRectF& a, const QRectF& b) {
+  const auto span = [](double at, double length) { return length < 0 ? std::pair(at + length, at) : std::pair(at, at + length); };
+  const auto [left1, right1] = span(a.x(), a.width());
+  const auto [left2, right2] = span(b.x(), b.width());
+  if (left1 == right1 || left2 == right2 || left1 >= right2 || left2 >= right1) return false;
+  const auto [top1, bottom1] = span(a.y(), a.height());
+  const auto [top2, bottom2] = span(b.y(), b.height());
+  return top1 != bottom1 && top2 != bottom2 && top1 < bottom2 && top2 < bottom1;
+}
+
 // Whether a mark reaches into the cell's pixels, the cell taken as the area its pixels cover.
 bool Reaches(const Mark& mark, const QRectF& cell) {
-  if (!mark.box.intersects(cell)) return false;
+  if (!Overlap(mark.box, cell)) return false;
   if (!mark.rule) return true;
   if (SegmentMeetsBox(mark.from, mark.to, cell)) return true;
   // Apart, a segment and a box are nearest at an end of the one or a corner of the other.
@@ -172,7 +246,7 @@ double SegmentToSegment(QPointF a, QPointF b, QPointF c, QPointF d) {
 
 // Whether two rules may change a pixel in common.
 bool RulesMeet(const Mark& a, const Mark& b) {
-  return a.box.intersects(b.box) && SegmentToSegment(a.from, a.to, b.from, b.to) < a.reach + b.reach;
+  return Overlap(a.box, b.box) && SegmentToSegment(a.from, a.to, b.from, b.to) < a.reach + b.reach;
 }
 
 // Marks are listed by the squares of a grid of this many pixels that their boxes meet, so
@@ -280,8 +354,11 @@ void PagePainter::Paint(QPainter& painter, const PageRecord& page, Ground ground
   state.ForgetPen();
   std::vector<QLine> rules;
   std::vector<Mark> ruleMarks;
+  GlyphBatch glyphs(painter, state);
   for (std::size_t i = 0; i < page.ops.size(); ++i) {
     const DeviceOp& op = page.ops[i];
+    const bool plainText = op.kind == DeviceOp::Kind::Text && op.font.Width == 100 && (op.brush.Style != bsSolid || idle[i]);
+    if (!plainText) glyphs.Flush();
     switch (op.kind) {
       case DeviceOp::Kind::Line: {
         // One call strokes its rules as one outline, whose edges a renderer blends as a whole:
@@ -308,10 +385,9 @@ void PagePainter::Paint(QPainter& painter, const PageRecord& page, Ground ground
           PaintCondensedText(painter, state, op);
           break;
         }
-        state.UseTextColour(op.font.Color);
         {
           const QPointF baseline(op.cell.left(), op.cell.top() + op.ascent);
-          for (const QGlyphRun& run : Shape(op.font, op.unicode).runs) painter.drawGlyphRun(baseline, run);
+          for (const QGlyphRun& run : Shape(op.font, op.unicode).runs) glyphs.Add(run, baseline, op.font.Color);
         }
         break;
       case DeviceOp::Kind::Ellipse:
@@ -322,6 +398,7 @@ void PagePainter::Paint(QPainter& painter, const PageRecord& page, Ground ground
         break;
     }
   }
+  glyphs.Flush();
   painter.restore();
 }
 

@@ -1,8 +1,17 @@
 // Which white text cells the page painter fills first on blank paper: those that cover nothing
-// drawn before them, worked out from the page's own operations.
+// drawn before them, worked out from the page's own operations; and which texts it hands to a
+// PDF writer as one text object.
 #include "output/PagePainter.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include "platform/Fonts.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -95,6 +104,95 @@ TEST(PagePainterTest, OnlyWhiteSolidCellsAreFilledFirstAndWhatComesAfterDoesNotC
       Rule({0, 220}, {400, 220}, 1),
   };
   EXPECT_EQ(PagePainter::IdleFills(page), (std::vector<bool>{true, false, false, false, true, false}));
+}
+
+// A text in the form's fixed-pitch face, measured as the canvas measures it.
+DeviceOp GothicText(const char* text, int points, QPoint topLeft, TColor colour = clBlack) {
+  DeviceOp op;
+  op.kind = Kind::Text;
+  op.text = text;
+  op.unicode = QString::fromUtf8(text);
+  op.font = TFont{Cp949("돋움체"), points, colour};
+  const TextCell measured = MeasureText(op.font, op.unicode, topLeft);
+  op.cell = measured.cell;
+  op.ascent = measured.ascent;
+  return op;
+}
+
+// The page's content stream as Qt's PDF writer writes it, painted on blank paper.
+QByteArray PdfContent(const PageRecord& page) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setResolution(kDeviceDpi);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    PagePainter().Paint(painter, page, Ground::BlankWhite);
+  }
+  const QByteArray pdf = buffer.data();
+  for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+    const qsizetype start = at + 7;
+    const qsizetype end = pdf.indexOf("endstream", start);
+    // qUncompress wants the inflated size ahead; it grows a buffer too small.
+    QByteArray zipped(4, '\0');
+    qToBigEndian<quint32>(1024, zipped.data());
+    zipped += pdf.mid(start, end - start);
+    const QByteArray content = qUncompress(zipped);
+    if (content.contains("BT\n") && content.contains(" Tf ")) return content;
+  }
+  return {};
+}
+
+// Each text object's glyph moves ("x y"), joined by ';', and each fill of a cell ("fill x y w h"),
+// in the order the content stream has them.
+std::vector<std::string> TextObjectsAndFills(const QByteArray& content) {
+  std::vector<std::string> found;
+  static const QRegularExpression line(QStringLiteral("^(?:(BT)|(\\S+ \\S+) Td <[0-9A-F]+> Tj|(\\d+ \\d+ \\d+ \\d+) re)$"),
+                                       QRegularExpression::MultilineOption);
+  for (auto match = line.globalMatch(QString::fromLatin1(content)); match.hasNext();) {
+    const QRegularExpressionMatch m = match.next();
+    if (!m.captured(1).isEmpty()) {
+      found.emplace_back();
+    } else if (!m.captured(2).isEmpty()) {
+      std::string& moves = found.back();
+      if (!moves.empty()) moves += ';';
+      moves += m.captured(2).toStdString();
+    } else {
+      found.push_back("fill " + m.captured(3).toStdString());
+    }
+  }
+  return found;
+}
+
+TEST(PagePainterTest, TextsInOneFaceAndColourOnWholePixelsGoToTheWriterAsOneTextObject) {
+  PageRecord page;
+  page.paper = PaperGeometry{QSize(1000, 1000), QPoint(0, 0)};
+  // At 5 points the fixed-pitch face's em is 42 pixels, its advance 21 and its baseline 36
+  // below the cell's top; at 8 points, 67, 33.484375 and 58.
+  page.ops = {
+      GothicText("12", 5, {100, 100}),                           // glyphs at 100 and 121
+      GothicText("3", 5, {300, 100}),                            // joins: 179 on from 121
+      GothicText("4", 5, {300, 300}, TColor{255, 0, 0}),         // another colour
+      Rule({0, 500}, {1000, 500}, 1),                            // drawn between two texts
+      GothicText("5", 5, {400, 300}, TColor{255, 0, 0}),         // after the rule
+      GothicText("67", 8, {100, 600}),                           // another size
+      GothicText("8", 8, {300, 600}),                            // after a glyph at 133.484375
+  };
+  const std::vector<std::string> expected = {
+      "fill 100 100 42 42", "fill 300 100 21 42", "fill 300 300 21 42", "fill 400 300 21 42",
+      "fill 100 600 67 67", "fill 300 600 33 67",
+      "100 -136;21 0;179 0", "300 -336", "400 -336", "100 -658;33.4843750 0", "300 -658",
+  };
+  EXPECT_EQ(TextObjectsAndFills(PdfContent(page)), expected);
+}
+
+TEST(PagePainterTest, AWhiteCellOverATextComesBetweenItAndTheTextsBefore) {
+  PageRecord page;
+  page.paper = PaperGeometry{QSize(1000, 1000), QPoint(0, 0)};
+  page.ops = {GothicText("1", 5, {100, 100}), GothicText("2", 5, {110, 100})};  // cells 100..120, 110..130
+  const std::vector<std::string> expected = {"fill 100 100 21 42", "100 -136", "fill 110 100 21 42", "110 -136"};
+  EXPECT_EQ(TextObjectsAndFills(PdfContent(page)), expected);
 }
 
 }  // namespace
