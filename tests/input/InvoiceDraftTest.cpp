@@ -275,6 +275,11 @@ TEST(InvoiceDraftTest, APreviewRecordOfRefusedValuesLeavesThemOut) {
   EXPECT_EQ(record.ItemSupply[0].Bytes(), "9");
   EXPECT_EQ(record.ItemNote[0].Bytes(), "a");
   EXPECT_EQ(record.SupplierName.Bytes(), Cp949("한빛상사").Bytes());
+
+  // An amount too wide for its digit columns is not drawn either.
+  const TaxPrint wide = DraftRecord(Object("{" REQUIRED R"(, "supply": 5, "tax": -1000000000})"), std::nullopt, QStringLiteral("/tmp"));
+  EXPECT_EQ(wide.SupplyAmount, 5);
+  EXPECT_EQ(wide.TaxAmount, 0);
 }
 
 TEST(InvoiceDraftTest, TypedAmountsAndOfferedValues) {
@@ -287,6 +292,7 @@ TEST(InvoiceDraftTest, TypedAmountsAndOfferedValues) {
       {"", QJsonValue::Undefined, ""},      {"1200", QJsonValue::Double, "1200"},   {"-5", QJsonValue::Double, "-5"},
       {"12.5", QJsonValue::Double, "12.5"}, {"1e3", QJsonValue::Double, "1000"},    {"1,200", QJsonValue::String, "1,200"},
       {"007", QJsonValue::String, "007"},   {"12원", QJsonValue::String, "12원"},   {" 5", QJsonValue::String, " 5"},
+      {"1e15", QJsonValue::Double, "1000000000000000"},
   };
   for (const Case& c : cases) {
     const QJsonValue value = TypedAmount(QString::fromUtf8(c.typed));
