@@ -100,7 +100,10 @@ void SaveFileWhole(const QString& path, const QByteArray& bytes) {
     throw ESaveError(FromUnicode(
         SaveFileWholeTexts::tr("Cannot save the file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)))));
   };
-  const QByteArray target = QFile::encodeName(path);
+  // A link stays a link: the file it points at is the one saved.
+  const QFileInfo info(path);
+  const QString resolved = info.isSymLink() ? info.canonicalFilePath() : QString();
+  const QByteArray target = QFile::encodeName(resolved.isEmpty() ? path : resolved);
   struct stat old {};
   const bool replacing = ::stat(target.constData(), &old) == 0;
 
@@ -110,7 +113,11 @@ void SaveFileWhole(const QString& path, const QByteArray& bytes) {
   if (const int staged = StagedFault(SaveStep::Sync)) fail(staged);
   if (::fsync(temporary.Fd()) != 0) fail(errno);
   if (const int staged = StagedFault(SaveStep::Permissions)) fail(staged);
-  if (replacing && ::fchmod(temporary.Fd(), old.st_mode & 07777) != 0) fail(errno);
+  if (replacing) {
+    // Only root may give a file to its old owner; anyone else saves it as their own.
+    if (::fchown(temporary.Fd(), old.st_uid, old.st_gid) != 0 && errno != EPERM) fail(errno);
+    if (::fchmod(temporary.Fd(), old.st_mode & 07777) != 0) fail(errno);
+  }
   if (const int error = temporary.Close()) fail(error);
   if (const int staged = StagedFault(SaveStep::Rename)) fail(staged);
   if (::rename(temporary.Name().constData(), target.constData()) != 0) fail(errno);
@@ -118,7 +125,7 @@ void SaveFileWhole(const QString& path, const QByteArray& bytes) {
 
   // The rename is lasting once the folder is on the disk. The file is saved either way, so a
   // folder that cannot be flushed is not reported.
-  const FileDescriptor folder(::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor folder(::open(QFile::encodeName(QFileInfo(QFile::decodeName(target)).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Valid()) ::fsync(folder.Get());
 }
 

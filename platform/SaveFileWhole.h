@@ -10,7 +10,9 @@
 // temporary file in the target's folder, are flushed to the disk, get the old file's
 // permissions (a new file: those of an ordinary new file, 0666 less the umask), and the
 // temporary file is renamed over the target; the folder is flushed last. A reader of the
-// target sees the old bytes or the new ones, never a part.
+// target sees the old bytes or the new ones, never a part. A target that is a symbolic link
+// stays one: the file it points at is replaced. The old file's owner is kept where the
+// system allows it (root may; anyone else saves the file as their own).
 
 // A save that failed: "Cannot save the file NAME: REASON", the reason in the system's words
 // (such as "No space left on device"). The old file is as it was and no temporary file is left.

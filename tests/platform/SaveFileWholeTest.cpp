@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 #include "tests/support/Errors.h"
@@ -39,6 +40,25 @@ TEST_F(SaveFileWholeTest, ReplacesTheBytesAndKeepsTheOldPermissions) {
   EXPECT_EQ(ReadFileBytes(path), "new\n");
   EXPECT_EQ(ModeOf(path), 0640u);
   EXPECT_EQ(Entries(scratch.Path()), QStringList{QStringLiteral("a.json")});
+
+  // Root saves another's file as theirs still.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 1234, 1235), 0);
+    SaveFileWhole(path, "owned\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 1235u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+  }
+
+  // A link stays one; the file it points at takes the bytes.
+  const QString link = scratch.FilePath(QStringLiteral("link.json"));
+  ASSERT_TRUE(QFile::link(path, link));
+  SaveFileWhole(link, "through the link\n");
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(ReadFileBytes(path), "through the link\n");
+  ASSERT_TRUE(QFile::remove(link));
 
   // A new file is an ordinary one.
   const mode_t previous = ::umask(027);
