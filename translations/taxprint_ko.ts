@@ -718,6 +718,13 @@ Try &apos;taxprint --help&apos;.</source>
     </message>
 </context>
 <context>
+    <name>SaveFileWhole</name>
+    <message>
+        <source>Cannot save the file %1: %2</source>
+        <translation>%1 파일을 저장할 수 없습니다: %2</translation>
+    </message>
+</context>
+<context>
     <name>TextFits</name>
     <message>
         <source>its second line</source>
