@@ -22,7 +22,6 @@ struct XmlInvoiceReaderTexts {
   Q_DECLARE_TR_FUNCTIONS(XmlInvoiceReader)
 };
 
-using Texts = XmlInvoiceReaderTexts;
 
 constexpr char kSignatureNamespace[] = "http://www.w3.org/2000/09/xmldsig#";
 constexpr char kItemElement[] = "TaxInvoiceTradeLineItem";
@@ -105,7 +104,7 @@ class Parser {
     while (!reader_.atEnd()) {
       switch (reader_.readNext()) {
         case QXmlStreamReader::DTD:
-          RefuseHere(Texts::tr("the document has a document type declaration (<!DOCTYPE ...>), which a standard e-tax-invoice "
+          RefuseHere(XmlInvoiceReaderTexts::tr("the document has a document type declaration (<!DOCTYPE ...>), which a standard e-tax-invoice "
                                "never has; it is not read"));
         case QXmlStreamReader::StartElement: Start(); break;
         case QXmlStreamReader::Characters:
@@ -114,11 +113,11 @@ class Parser {
         case QXmlStreamReader::EndElement: End(); break;
         case QXmlStreamReader::EntityReference:
           // Only declared entities are reported, and no declaration is ever read; refused all the same.
-          RefuseHere(Texts::tr("the entity &%1; is not a character of the document").arg(reader_.name().toString()));
+          RefuseHere(XmlInvoiceReaderTexts::tr("the entity &%1; is not a character of the document").arg(reader_.name().toString()));
         default: break;
       }
     }
-    if (reader_.hasError()) RefuseHere(Texts::tr("not well-formed XML: %1").arg(reader_.errorString()));
+    if (reader_.hasError()) RefuseHere(XmlInvoiceReaderTexts::tr("not well-formed XML: %1").arg(reader_.errorString()));
     return std::move(document_);
   }
 
@@ -134,17 +133,17 @@ class Parser {
     if (names_.isEmpty()) {
       if (local != Root() || reader_.namespaceUri() != QLatin1String(kTaxInvoiceNamespace)) {
         const QString found = reader_.namespaceUri().isEmpty()
-                                  ? Texts::tr("%1 in no namespace").arg(reader_.qualifiedName().toString())
-                                  : Texts::tr("%1 in the namespace %2").arg(reader_.qualifiedName().toString(), reader_.namespaceUri().toString());
-        RefuseHere(Texts::tr("the root element is %1; a standard e-tax-invoice is %2 in the namespace %3")
+                                  ? XmlInvoiceReaderTexts::tr("%1 in no namespace").arg(reader_.qualifiedName().toString())
+                                  : XmlInvoiceReaderTexts::tr("%1 in the namespace %2").arg(reader_.qualifiedName().toString(), reader_.namespaceUri().toString());
+        RefuseHere(XmlInvoiceReaderTexts::tr("the root element is %1; a standard e-tax-invoice is %2 in the namespace %3")
                        .arg(found, Root(), QLatin1String(kTaxInvoiceNamespace)));
       }
     }
-    if (names_.size() >= kMaxXmlNesting) RefuseHere(Texts::tr("elements nest deeper than %1 levels").arg(kMaxXmlNesting));
+    if (names_.size() >= kMaxXmlNesting) RefuseHere(XmlInvoiceReaderTexts::tr("elements nest deeper than %1 levels").arg(kMaxXmlNesting));
     QString shown = reader_.qualifiedName().toString();
     if (names_.size() == 1 && local == QLatin1String(kItemElement)) {
       if (static_cast<int>(document_.items.size()) == kMostItems) {
-        RefuseHere(Texts::tr("more than %1 items; a standard e-tax-invoice holds at most %1").arg(kMostItems));
+        RefuseHere(XmlInvoiceReaderTexts::tr("more than %1 items; a standard e-tax-invoice holds at most %1").arg(kMostItems));
       }
       document_.items.emplace_back();
       shown += QStringLiteral("[%1]").arg(document_.items.size());
@@ -200,7 +199,7 @@ class Parser {
     Field* field = FieldHere();
     if (!field) return;
     if (field->given) {
-      Refuse(At(name_, line_, column_), Texts::tr("%1: the element is given twice; the first is on line %2").arg(Path()).arg(field->line));
+      Refuse(At(name_, line_, column_), XmlInvoiceReaderTexts::tr("%1: the element is given twice; the first is on line %2").arg(Path()).arg(field->line));
     }
     field->given = true;
     field->text = text_.trimmed();
@@ -237,14 +236,14 @@ class Builder {
     const Field& approval = d_.values[kApproval];
     static const QRegularExpression approvalShape(QStringLiteral("^[0-9A-Za-z]{24}$"));
     if (approval.given && !approvalShape.match(approval.text).hasMatch()) {
-      RefuseField(name_, approval, Texts::tr("%1 is not an approval number of 24 letters and digits").arg(Quoted(approval.text)));
+      RefuseField(name_, approval, XmlInvoiceReaderTexts::tr("%1 is not an approval number of 24 letters and digits").arg(Quoted(approval.text)));
     }
     out.approvalNumber = approval.text;
     CheckKind(d_.values[kKind]);
     r.IssueDate = DateOf(d_.values[kIssueDate]);
     const Field& purpose = d_.values[kPurpose];
     if (purpose.given && purpose.text != QLatin1String("01") && purpose.text != QLatin1String("02")) {
-      RefuseField(name_, purpose, Texts::tr("%1 is not a purpose code: 01 (%2, received) or 02 (%3, claimed)")
+      RefuseField(name_, purpose, XmlInvoiceReaderTexts::tr("%1 is not a purpose code: 01 (%2, received) or 02 (%3, claimed)")
                                       .arg(Quoted(purpose.text), QStringLiteral("영수"), QStringLiteral("청구")));
     }
     r.IsReceipt = purpose.text == QLatin1String("01") ? 1 : 0;
@@ -262,7 +261,7 @@ class Builder {
     r.SupplyAmount = AmountOf(d_.values[kSupply]);
     r.TaxAmount = AmountOf(d_.values[kTax]);
     const Field& total = d_.values[kTotal];
-    if (!total.given) RefuseField(name_, total, Texts::tr("the invoice's total (%1) is missing").arg(QStringLiteral("합계금액")));
+    if (!total.given) RefuseField(name_, total, XmlInvoiceReaderTexts::tr("the invoice's total (%1) is missing").arg(QStringLiteral("합계금액")));
     const std::int64_t totalValue = AmountOf(total);
     RefuseInPlace(total, [&] { r.TotalAmount = CheckedTotal(QString(), r.SupplyAmount, r.TaxAmount, totalValue); });
     // The form prints no payment breakdown; the record says the whole total was paid in cash.
@@ -277,12 +276,12 @@ class Builder {
     const int items = static_cast<int>(d_.items.size());
     if (items > TaxPrint::kItemRows) {
       out.notes.push_back({Root() + QLatin1Char('/') + QLatin1String(kItemElement),
-                           Texts::tr("items %1 to %2 print as one row, the fourth: \"%3\", their supply values and taxes added up")
+                           XmlInvoiceReaderTexts::tr("items %1 to %2 print as one row, the fourth: \"%3\", their supply values and taxes added up")
                                .arg(TaxPrint::kItemRows)
                                .arg(items)
                                .arg(ToUnicode(r.ItemName[TaxPrint::kItemRows - 1]))});
     }
-    if (d_.signed_) out.notes.push_back({Root() + QStringLiteral("/ds:Signature"), Texts::tr("the electronic signature is not verified")});
+    if (d_.signed_) out.notes.push_back({Root() + QStringLiteral("/ds:Signature"), XmlInvoiceReaderTexts::tr("the electronic signature is not verified")});
     return out;
   }
 
@@ -315,10 +314,10 @@ class Builder {
     static const QRegularExpression shape(QStringLiteral("^(0[1-4])(0[1-6])$"));
     const QRegularExpressionMatch match = shape.match(kind.text);
     if (!match.hasMatch()) {
-      RefuseField(name_, kind, Texts::tr("%1 is not a type code of a tax invoice: four digits, 0101 to 0206").arg(Quoted(kind.text)));
+      RefuseField(name_, kind, XmlInvoiceReaderTexts::tr("%1 is not a type code of a tax invoice: four digits, 0101 to 0206").arg(Quoted(kind.text)));
     }
     if (match.captured(1) == QLatin1String("03") || match.captured(1) == QLatin1String("04")) {
-      RefuseField(name_, kind, Texts::tr("%1 is a %2, an invoice without VAT, which this form of %3 does not fit")
+      RefuseField(name_, kind, XmlInvoiceReaderTexts::tr("%1 is a %2, an invoice without VAT, which this form of %3 does not fit")
                                    .arg(Quoted(kind.text),
                                         match.captured(1) == QLatin1String("03") ? QStringLiteral("계산서") : QStringLiteral("수정계산서"),
                                         QStringLiteral("세금계산서")));
@@ -330,9 +329,9 @@ class Builder {
     if (field.text.isEmpty()) return AnsiString();
     static const QRegularExpression shape(QStringLiteral("^([0-9]{4})([0-9]{2})([0-9]{2})$"));
     const QRegularExpressionMatch match = shape.match(field.text);
-    if (!match.hasMatch()) RefuseField(name_, field, Texts::tr("%1 is not a date of the form YYYYMMDD").arg(Quoted(field.text)));
+    if (!match.hasMatch()) RefuseField(name_, field, XmlInvoiceReaderTexts::tr("%1 is not a date of the form YYYYMMDD").arg(Quoted(field.text)));
     const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    if (!date.isValid()) RefuseField(name_, field, Texts::tr("%1 is not a date on the calendar").arg(Quoted(field.text)));
+    if (!date.isValid()) RefuseField(name_, field, XmlInvoiceReaderTexts::tr("%1 is not a date on the calendar").arg(Quoted(field.text)));
     return AnsiString(date.toString(Qt::ISODate).toStdString());
   }
 
@@ -353,17 +352,17 @@ class Builder {
     }
     if (buyer && numeric && id.size() == 13) return AnsiString(QStringLiteral("%1-%2******").arg(id.left(6), id.mid(6, 1)).toStdString());
     if (id.isEmpty()) return AnsiString();
-    RefuseField(name_, field, buyer ? Texts::tr("%1 is neither a registration number of 10 digits nor a resident registration number of 13")
+    RefuseField(name_, field, buyer ? XmlInvoiceReaderTexts::tr("%1 is neither a registration number of 10 digits nor a resident registration number of 13")
                                           .arg(Quoted(id))
-                                    : Texts::tr("%1 is not a registration number of 10 digits").arg(Quoted(id)));
+                                    : XmlInvoiceReaderTexts::tr("%1 is not a registration number of 10 digits").arg(Quoted(id)));
   }
 
   // A whole number of won within 32 bits; a fraction of zeros is allowed.
   std::int32_t AmountOf(const Field& field) {
     if (!field.given) {
       RefuseField(name_, field, field.path.endsWith(QLatin1String("ChargeTotalAmount"))
-                                    ? Texts::tr("the invoice's supply value (%1) is missing").arg(QStringLiteral("공급가액"))
-                                    : Texts::tr("the invoice's tax (%1) is missing").arg(QStringLiteral("세액")));
+                                    ? XmlInvoiceReaderTexts::tr("the invoice's supply value (%1) is missing").arg(QStringLiteral("공급가액"))
+                                    : XmlInvoiceReaderTexts::tr("the invoice's tax (%1) is missing").arg(QStringLiteral("세액")));
     }
     return Whole(field);
   }
@@ -371,11 +370,11 @@ class Builder {
   std::int32_t Whole(const Field& field) {
     static const QRegularExpression shape(QStringLiteral("^-?0*([0-9]+)(\\.0*)?$"));
     const QRegularExpressionMatch match = shape.match(field.text);
-    if (!match.hasMatch()) RefuseField(name_, field, Texts::tr("%1 is not a whole number of won").arg(Quoted(field.text)));
+    if (!match.hasMatch()) RefuseField(name_, field, XmlInvoiceReaderTexts::tr("%1 is not a whole number of won").arg(Quoted(field.text)));
     const qlonglong value = match.captured(1).size() > 12 ? std::numeric_limits<qlonglong>::max() : match.captured(1).toLongLong();
     const qlonglong signedValue = field.text.startsWith(QLatin1Char('-')) ? -value : value;
     if (signedValue < std::numeric_limits<std::int32_t>::min() || signedValue > std::numeric_limits<std::int32_t>::max()) {
-      RefuseField(name_, field, Texts::tr("%1 is beyond the amounts the form holds, -2147483648 to 2147483647 won").arg(field.text));
+      RefuseField(name_, field, XmlInvoiceReaderTexts::tr("%1 is beyond the amounts the form holds, -2147483648 to 2147483647 won").arg(field.text));
     }
     return static_cast<std::int32_t>(signedValue);
   }
@@ -388,10 +387,10 @@ class Builder {
       const Field& sequence = item.values[kSequence];
       if (!sequence.given) {
         Refuse(At(name_, item.line, item.column),
-               Texts::tr("%1: an item needs its sequence number (SequenceNumeric)").arg(item.path));
+               XmlInvoiceReaderTexts::tr("%1: an item needs its sequence number (SequenceNumeric)").arg(item.path));
       }
       if (!sequenceShape.match(sequence.text).hasMatch()) {
-        RefuseField(name_, sequence, Texts::tr("%1 is not a sequence number (a whole number)").arg(Quoted(sequence.text)));
+        RefuseField(name_, sequence, XmlInvoiceReaderTexts::tr("%1 is not a sequence number (a whole number)").arg(Quoted(sequence.text)));
       }
       item.sequence = sequence.text.toInt();
     }
@@ -411,7 +410,7 @@ class Builder {
       const AnsiString standard = TextOf(item.values[kItemStandard]);
       const Field& quantity = item.values[kQuantity];
       if (!quantity.text.isEmpty() && !quantityShape.match(quantity.text).hasMatch()) {
-        RefuseField(name_, quantity, Texts::tr("%1 is not a number").arg(Quoted(quantity.text)));
+        RefuseField(name_, quantity, XmlInvoiceReaderTexts::tr("%1 is not a number").arg(Quoted(quantity.text)));
       }
       const Field& price = item.values[kUnitPrice];
       AnsiString unitPrice;
@@ -419,7 +418,7 @@ class Builder {
       anyPrice = anyPrice || !unitPrice.IsEmpty();
       const Field& supplyField = item.values[kItemSupply];
       if (!supplyField.given) {
-        RefuseField(name_, supplyField, Texts::tr("an item needs its supply value (%1)").arg(QStringLiteral("공급가액")));
+        RefuseField(name_, supplyField, XmlInvoiceReaderTexts::tr("an item needs its supply value (%1)").arg(QStringLiteral("공급가액")));
       }
       const std::int32_t supply = Whole(supplyField);
       const Field& taxField = item.values[kItemTax];
@@ -450,7 +449,7 @@ class Builder {
       const auto sum = [&](std::int64_t value, const QString& what) {
         if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
           Refuse(At(name_, first.line, first.column),
-                 Texts::tr("%1: the %2 of items %3 to %4 add up to %5, beyond the amounts the form holds, -2147483648 to 2147483647 won")
+                 XmlInvoiceReaderTexts::tr("%1: the %2 of items %3 to %4 add up to %5, beyond the amounts the form holds, -2147483648 to 2147483647 won")
                      .arg(Root() + QLatin1Char('/') + QLatin1String(kItemElement), what)
                      .arg(row + 1)
                      .arg(count)
@@ -458,8 +457,8 @@ class Builder {
         }
         return static_cast<std::int32_t>(value);
       };
-      r.ItemSupply[row] = DecimalText(sum(foldedSupply, Texts::tr("supply values")));
-      r.ItemTax[row] = DecimalText(sum(foldedTax, Texts::tr("taxes")));
+      r.ItemSupply[row] = DecimalText(sum(foldedSupply, XmlInvoiceReaderTexts::tr("supply values")));
+      r.ItemTax[row] = DecimalText(sum(foldedTax, XmlInvoiceReaderTexts::tr("taxes")));
       r.ItemName[row] = FromUnicode(ToUnicode(firstFoldedName_) + QStringLiteral(" 외 %1건").arg(count - TaxPrint::kItemRows));
       r.ItemsFolded = true;
     }
@@ -479,7 +478,7 @@ class Builder {
         {d_.parties[1][kRegistration], QT_TRANSLATE_NOOP("XmlInvoiceReader", "an invoice needs the buyer's registration number (%1)"), u"등록번호"},
     };
     for (const auto& value : required) {
-      if (value.field.text.isEmpty()) RefuseField(name_, value.field, Texts::tr(value.what).arg(QString::fromUtf16(value.term)));
+      if (value.field.text.isEmpty()) RefuseField(name_, value.field, XmlInvoiceReaderTexts::tr(value.what).arg(QString::fromUtf16(value.term)));
     }
   }
 
