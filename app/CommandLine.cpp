@@ -313,6 +313,9 @@ int Check(const Command& command, Output& out, std::FILE* err) {
   const bool fine = CheckAll(command.files, files, err);
   for (const CheckedInvoiceFile& file : files) {
     SayFindings(QString(), file, true, [&out](const QString& line) { out.Line(line); });
+    if (!file.ApprovalNumber().isEmpty()) {
+      out.Line(CommandLineTexts::tr("%1: approval number %2").arg(file.Path(), file.ApprovalNumber()));
+    }
     const auto invoices = static_cast<qlonglong>(file.Count());
     out.Line(file.Warnings().empty()
                  ? CommandLineTexts::tr("%1: %2 invoice(s), fine").arg(file.Path()).arg(invoices)

@@ -5,14 +5,17 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
 #include "input/InvoiceChecks.h"
 #include "input/JsonInvoiceReader.h"
 #include "input/TextFits.h"
+#include "input/XmlInvoiceReader.h"
 #include "platform/Bitmap.h"
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
@@ -71,10 +74,72 @@ void CheckStamp(const QString& path, const QString& stamp) {
   }
 }
 
+enum class Format { Json, Xml };
+
+// A byte a JSON value may start with: anything that is not an object is then refused by the JSON
+// reader in its own words.
+bool IsJsonStart(char byte) { return std::strchr("{[\"-0123456789tfn", byte) != nullptr && byte != '\0'; }
+
+// The format of a file by its first significant byte (FirstSignificantByte); an empty file is
+// left to the JSON reader, which says it holds nothing. A byte neither format starts with is
+// refused as neither.
+Format FormatOf(const QByteArray& head, const QString& name) {
+  const qsizetype at = FirstSignificantByte(head);
+  if (at < 0 || IsJsonStart(head[at])) return Format::Json;
+  if (head[at] == '<') return Format::Xml;
+  const QByteArray before = head.left(at).mid(head.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+  const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+  Refuse(QStringLiteral("%1:%2:%3").arg(name).arg(before.count('\n') + 1).arg(before.size() - lineStart + 1),
+         JsonInvoiceFileTexts::tr("the file is neither an invoice file in JSON, an object { ... }, nor a standard e-tax-invoice "
+                                  "in XML, <TaxInvoice ...>"));
+}
+
+InvoiceFile XmlInvoiceFile(const QByteArray& bytes, const QString& name) {
+  XmlInvoice invoice = ReadXmlInvoice(bytes, name);
+  InvoiceFile file;
+  file.path = name;
+  file.stampByHand = true;
+  file.approvalNumber = invoice.approvalNumber;
+  file.warnings = std::move(invoice.warnings);
+  file.notes = std::move(invoice.notes);
+  file.invoices.push_back(std::move(invoice.record));
+  return file;
+}
+
+// The bytes of the open file `fd` from where it stands to its end; nothing when a read fails or
+// there are more than `maxBytes`.
+std::optional<QByteArray> ReadToEnd(int fd, qint64 maxBytes) {
+  QByteArray bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return bytes;
+    if (bytes.size() + got > maxBytes) return std::nullopt;
+    bytes.append(buffer, got);
+  }
+}
+
+// The bytes from the start of the open file `fd` up to its first significant byte, without
+// moving its offset: enough to tell its format.
+QByteArray Head(int fd) {
+  QByteArray head;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, head.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return head;
+    head.append(buffer, got);
+    if (FirstSignificantByte(head) >= 0 || head.size() > kMaxInvoiceFileBytes) return head;
+  }
+}
+
 }  // namespace
 
 InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, const QString& folder) {
   if (bytes.size() > kMaxInvoiceFileBytes) RefuseTooLarge(name);
+  if (FormatOf(bytes, name) == Format::Xml) return XmlInvoiceFile(bytes, name);
   InvoiceFile file;
   file.path = name;
   const std::optional<QString> stamp = ReadJsonInvoiceText(bytes, name, folder, [&file](TaxPrint&& invoice, const QString& place) {
@@ -114,6 +179,23 @@ CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_
   if (!file_->Valid() || ::fstat(file_->Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxInvoiceFileBytes) {
     refuseAsWhole();
   }
+  const QByteArray head = Head(file_->Get());
+  const qsizetype first = FirstSignificantByte(head);
+  if (first >= 0 && !IsJsonStart(head[first])) {
+    // An XML invoice is one invoice, read whole; anything else is refused as a whole reading refuses it.
+    if (head[first] != '<') refuseAsWhole();
+    const std::optional<QByteArray> bytes = ReadToEnd(file_->Get(), kMaxInvoiceFileBytes);
+    if (!bytes) refuseAsWhole();
+    const InvoiceFile file = XmlInvoiceFile(*bytes, path);
+    xml_ = true;
+    count_ = 1;
+    warnings_ = file.warnings;
+    notes_ = file.notes;
+    approvalNumber_ = file.approvalNumber;
+    stampByHand_ = true;
+    digest_ = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
+    return;
+  }
   const StreamedInvoices streamed =
       ReadJsonInvoiceStream(file_->Get(), kMaxInvoiceFileBytes, path, QFileInfo(path).absolutePath(), [this](TaxPrint&& invoice, const QString& place) {
         GatherFindings(invoice, place, warnings_, notes_);
@@ -127,6 +209,15 @@ CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_
 }
 
 void CheckedInvoiceFile::ReadAgain(const std::function<void(TaxPrint&&)>& take) const {
+  if (xml_) {
+    std::optional<QByteArray> bytes;
+    if (::lseek(file_->Get(), 0, SEEK_SET) == 0) bytes = ReadToEnd(file_->Get(), kMaxInvoiceFileBytes);
+    if (!bytes || QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256) != digest_) {
+      Refuse(path_, JsonInvoiceFileTexts::tr("the file changed after it was checked, so none of it is printed; check it again"));
+    }
+    take(std::move(XmlInvoiceFile(*bytes, path_).invoices.front()));
+    return;
+  }
   int count = 0;
   StreamedInvoices streamed;
   if (::lseek(file_->Get(), 0, SEEK_SET) == 0) {

@@ -19,9 +19,13 @@ struct InvoiceFile {
   std::vector<TaxPrint> invoices;
   std::vector<InvoiceWarning> warnings;  // of every invoice, in the file's order; they refuse nothing
   std::vector<InvoiceWarning> notes;     // texts fitted into their boxes, in the file's order
+  QString approvalNumber;                // an XML invoice's approval number (승인번호); empty for JSON
 };
 
-// Reads a UTF-8 JSON invoice file: one invoice object, or {"stamp": ..., "invoices": [...]}.
+// Reads an invoice file, its format told by its content: a UTF-8 JSON file (its first byte after
+// white space one a JSON value starts with) or one electronic tax invoice in the national
+// standard XML ('<', read as XmlInvoiceReader.h says); any other content is refused as neither.
+// A JSON file holds one invoice object, or {"stamp": ..., "invoices": [...]}.
 // Any fault refuses the whole file with EInvoiceFile, whose message starts with the file's
 // name and names the place: "FILE:LINE:COLUMN: ..." (1-based, columns in characters) where
 // the text itself is at fault (not UTF-8, malformed JSON, a key given twice), and
@@ -51,6 +55,8 @@ class CheckedInvoiceFile {
   int Count() const { return count_; }
   const std::vector<InvoiceWarning>& Warnings() const { return warnings_; }
   const std::vector<InvoiceWarning>& Notes() const { return notes_; }
+  // An XML invoice's approval number (승인번호); empty for JSON files and where none is given.
+  const QString& ApprovalNumber() const { return approvalNumber_; }
 
   // Reads the file again from its start and hands each invoice's record, ready to print with
   // its stamp, to `take` in the file's order. Throws EInvoiceFile ("FILE: the file changed
@@ -65,6 +71,8 @@ class CheckedInvoiceFile {
   std::vector<InvoiceWarning> notes_;
   QString stamp_;
   bool stampByHand_ = false;
+  bool xml_ = false;
+  QString approvalNumber_;
   QByteArray digest_;
   std::shared_ptr<FileDescriptor> file_;  // the open file both passes read
 };

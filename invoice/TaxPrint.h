@@ -61,6 +61,9 @@ class TaxPrint {
   // have texts that can be fitted. Left unset, every text prints as it stands, as the built-in
   // sample always has.
   bool FitTexts = false;
+  // Set when the last item row adds up several items: it prints even when their supply values
+  // add up to 0, where any other row with a supply of 0 ends the rows.
+  bool ItemsFolded = false;
 
   // The job, on the process-wide printer.
   void BeginPrint();  // EPrinter "Printing in progress" when a job is open; page 1 opens

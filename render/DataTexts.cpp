@@ -174,7 +174,8 @@ std::vector<DataText> ItemTexts(const TaxPrint& r) {
   std::vector<DataText> texts;
   TextList list(r, texts);
   for (int row = 0; row < TaxPrint::kItemRows; ++row) {
-    if (TextToInteger(r.ItemSupply[row]) == 0) break;
+    const bool foldedRow = r.ItemsFolded && row == TaxPrint::kItemRows - 1;
+    if (TextToInteger(r.ItemSupply[row]) == 0 && !foldedRow) break;
     const AnsiString values[] = {r.SubText(r.ItemDate[row], 5, 2), r.SubText(r.ItemDate[row], 8, 2),
                                  r.ItemName[row], r.ItemSpec[row], r.ItemQty[row], PrintedUnitPrice(r.ItemUnitPrice[row]),
                                  r.ItemSupply[row], r.ItemTax[row], r.ItemNote[row]};

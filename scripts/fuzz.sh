@@ -38,4 +38,5 @@ run() {
 }
 run BitmapFuzzer "$work/bitmap" "${bitmap_flags[@]}"
 run TextHelpersFuzzer "$work/text"
-mkdir -p "$work/invoices" && cp examples/*.json "$work/invoices/" && run InvoiceFileFuzzer "$work/invoices" -dict=fuzz/invoice.dict
+mkdir -p "$work/invoices" && cp examples/*.json examples/*.xml "$work/invoices/" && run InvoiceFileFuzzer "$work/invoices" -dict=fuzz/invoice.dict
+mkdir -p "$work/xml" && cp examples/*.xml tests/input/xml/*.xml "$work/xml/" && run XmlInvoiceFuzzer "$work/xml" -dict=fuzz/xml.dict

@@ -153,6 +153,10 @@ Try &apos;taxprint --help&apos;.</source>
         <source>%1: sheet %2 of %3</source>
         <translation>%1: %3장 중 %2장째</translation>
     </message>
+    <message>
+        <source>%1: approval number %2</source>
+        <translation>%1: 승인번호 %2</translation>
+    </message>
 </context>
 <context>
     <name>CupsDestination</name>
@@ -449,6 +453,10 @@ Try &apos;taxprint --help&apos;.</source>
     <message>
         <source>the file changed after it was checked, so none of it is printed; check it again</source>
         <translation>검사한 뒤에 파일이 바뀌어 아무것도 인쇄하지 않았습니다. 다시 검사하십시오</translation>
+    </message>
+    <message>
+        <source>the file is neither an invoice file in JSON, an object { ... }, nor a standard e-tax-invoice in XML, &lt;TaxInvoice ...&gt;</source>
+        <translation>파일이 JSON 계산서 파일(객체 { ... })도, XML 표준 전자세금계산서(&lt;TaxInvoice ...&gt;)도 아닙니다</translation>
     </message>
 </context>
 <context>
@@ -795,6 +803,149 @@ Try &apos;taxprint --help&apos;.</source>
     <message>
         <source>There is no default printer, so the invoice was saved as the PDF file %1. Later invoices go to the same folder.</source>
         <translation>기본 프린터가 없어 세금계산서를 PDF 파일 %1(으)로 저장했습니다. 이후의 세금계산서도 같은 폴더에 저장합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>XmlInvoiceReader</name>
+    <message>
+        <source>the document has a document type declaration (&lt;!DOCTYPE ...&gt;), which a standard e-tax-invoice never has; it is not read</source>
+        <translation>문서에 문서 형식 선언(&lt;!DOCTYPE ...&gt;)이 있습니다. 표준 전자세금계산서에는 없는 것이므로 읽지 않습니다</translation>
+    </message>
+    <message>
+        <source>the entity &amp;%1; is not a character of the document</source>
+        <translation>엔티티 &amp;%1;은(는) 문서의 문자가 아닙니다</translation>
+    </message>
+    <message>
+        <source>not well-formed XML: %1</source>
+        <translation>올바른 XML이 아닙니다: %1</translation>
+    </message>
+    <message>
+        <source>%1 in no namespace</source>
+        <translation>네임스페이스가 없는 %1</translation>
+    </message>
+    <message>
+        <source>%1 in the namespace %2</source>
+        <translation>네임스페이스 %2의 %1</translation>
+    </message>
+    <message>
+        <source>the root element is %1; a standard e-tax-invoice is %2 in the namespace %3</source>
+        <translation>최상위 요소가 %1입니다. 표준 전자세금계산서는 네임스페이스 %3의 %2입니다</translation>
+    </message>
+    <message>
+        <source>elements nest deeper than %1 levels</source>
+        <translation>요소가 %1단계보다 깊이 들어 있습니다</translation>
+    </message>
+    <message>
+        <source>more than %1 items; a standard e-tax-invoice holds at most %1</source>
+        <translation>품목이 %1개를 넘습니다. 표준 전자세금계산서의 품목은 %1개까지입니다</translation>
+    </message>
+    <message>
+        <source>%1: the element is given twice; the first is on line %2</source>
+        <translation>%1: 같은 요소가 두 번 있습니다. 처음 것은 %2번째 줄에 있습니다</translation>
+    </message>
+    <message>
+        <source>%1 is not an approval number of 24 letters and digits</source>
+        <translation>%1은(는) 영문자와 숫자 24자리로 된 승인번호가 아닙니다</translation>
+    </message>
+    <message>
+        <source>%1 is not a purpose code: 01 (%2, received) or 02 (%3, claimed)</source>
+        <translation>%1은(는) 영수/청구 구분 코드가 아닙니다: 01(%2) 또는 02(%3)</translation>
+    </message>
+    <message>
+        <source>the invoice&apos;s total (%1) is missing</source>
+        <translation>세금계산서의 %1이 없습니다</translation>
+    </message>
+    <message>
+        <source>items %1 to %2 print as one row, the fourth: &quot;%3&quot;, their supply values and taxes added up</source>
+        <translation>%1번부터 %2번까지의 품목은 넷째 줄 한 줄에 &quot;%3&quot;(으)로, 공급가액과 세액을 합하여 인쇄됩니다</translation>
+    </message>
+    <message>
+        <source>the electronic signature is not verified</source>
+        <translation>전자서명은 검증하지 않습니다</translation>
+    </message>
+    <message>
+        <source>%1 is not a type code of a tax invoice: four digits, 0101 to 0206</source>
+        <translation>%1은(는) 세금계산서 종류 코드(0101부터 0206까지의 네 자리 숫자)가 아닙니다</translation>
+    </message>
+    <message>
+        <source>%1 is a %2, an invoice without VAT, which this form of %3 does not fit</source>
+        <translation>%1은(는) 부가가치세가 없는 %2(으)로, 이 %3 양식에 맞지 않습니다</translation>
+    </message>
+    <message>
+        <source>%1 is not a date of the form YYYYMMDD</source>
+        <translation>%1은(는) YYYYMMDD 형식의 날짜가 아닙니다</translation>
+    </message>
+    <message>
+        <source>%1 is not a date on the calendar</source>
+        <translation>%1은(는) 달력에 없는 날짜입니다</translation>
+    </message>
+    <message>
+        <source>%1 is neither a registration number of 10 digits nor a resident registration number of 13</source>
+        <translation>%1은(는) 10자리 등록번호도 13자리 주민등록번호도 아닙니다</translation>
+    </message>
+    <message>
+        <source>%1 is not a registration number of 10 digits</source>
+        <translation>%1은(는) 10자리 등록번호가 아닙니다</translation>
+    </message>
+    <message>
+        <source>the invoice&apos;s supply value (%1) is missing</source>
+        <translation>세금계산서의 %1이 없습니다</translation>
+    </message>
+    <message>
+        <source>the invoice&apos;s tax (%1) is missing</source>
+        <translation>세금계산서의 %1이 없습니다</translation>
+    </message>
+    <message>
+        <source>%1 is not a whole number of won</source>
+        <translation>%1은(는) 원 단위의 정수가 아닙니다</translation>
+    </message>
+    <message>
+        <source>%1 is beyond the amounts the form holds, -2147483648 to 2147483647 won</source>
+        <translation>%1은(는) 양식에 담을 수 있는 금액(-2147483648원부터 2147483647원까지)을 넘습니다</translation>
+    </message>
+    <message>
+        <source>%1: an item needs its sequence number (SequenceNumeric)</source>
+        <translation>%1: 품목에는 일련번호(SequenceNumeric)가 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>%1 is not a sequence number (a whole number)</source>
+        <translation>%1은(는) 일련번호(정수)가 아닙니다</translation>
+    </message>
+    <message>
+        <source>%1 is not a number</source>
+        <translation>%1은(는) 숫자가 아닙니다</translation>
+    </message>
+    <message>
+        <source>an item needs its supply value (%1)</source>
+        <translation>품목에는 %1이 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>%1: the %2 of items %3 to %4 add up to %5, beyond the amounts the form holds, -2147483648 to 2147483647 won</source>
+        <translation>%1: %3번부터 %4번까지 품목의 %2 합계 %5은(는) 양식에 담을 수 있는 금액(-2147483648원부터 2147483647원까지)을 넘습니다</translation>
+    </message>
+    <message>
+        <source>supply values</source>
+        <translation>공급가액</translation>
+    </message>
+    <message>
+        <source>taxes</source>
+        <translation>세액</translation>
+    </message>
+    <message>
+        <source>an invoice needs its date of issue (%1)</source>
+        <translation>세금계산서에는 %1가 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>an invoice needs the supplier&apos;s registration number (%1)</source>
+        <translation>세금계산서에는 공급자의 %1가 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>an invoice needs the supplier&apos;s trade name (%1)</source>
+        <translation>세금계산서에는 공급자의 %1가 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>an invoice needs the buyer&apos;s registration number (%1)</source>
+        <translation>세금계산서에는 공급받는자의 %1가 있어야 합니다</translation>
     </message>
 </context>
 </TS>

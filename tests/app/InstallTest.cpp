@@ -40,7 +40,7 @@ TEST(InstallTest, EverythingTheHelpAndTheReadmeNameIsInstalledAndTheMenuStartsBe
   for (const char* program : {"bin/taxprint", "bin/taxprint-preview"}) {
     EXPECT_TRUE(QFileInfo(root.filePath(QLatin1String(program))).isExecutable()) << program;
   }
-  for (const char* example : {"sample.json", "three-invoices.json", "make-many.py"}) {
+  for (const char* example : {"sample.json", "three-invoices.json", "e-tax-invoice.xml", "make-many.py"}) {
     EXPECT_EQ(ReadFileBytes(root.filePath(QStringLiteral("share/doc/taxprint/examples/") + QLatin1String(example))),
               ReadFileBytes(SourcePath(QStringLiteral("examples/") + QLatin1String(example))))
         << example;
