@@ -17,6 +17,7 @@
 #include "input/JsonInvoiceReader.h"
 #include "input/JsonInvoiceValues.h"
 #include "input/TextFits.h"
+#include "input/XmlInvoiceReader.h"
 #include "invoice/Amounts.h"
 #include "platform/Codepage.h"
 #include "platform/RegularFile.h"
@@ -212,9 +213,67 @@ AnsiString* TextAt(TaxPrint& record, const QString& place) {
 
 }  // namespace
 
+namespace {
+
+// The JSON values of an invoice record read from a standard e-tax-invoice. Amounts are whole
+// numbers; an item's tax is written always and the invoice's only where it is not the tenth
+// the reader computes, so the file reads back as the same record.
+QJsonObject InvoiceObjectOf(const TaxPrint& r) {
+  const auto putText = [](QJsonObject& object, const char* key, const AnsiString& text) {
+    if (!text.IsEmpty()) object.insert(QLatin1String(key), ToUnicode(text));
+  };
+  const auto party = [&](const AnsiString& regNo, const AnsiString& name, const AnsiString& owner, const AnsiString& address,
+                         const AnsiString& bizType, const AnsiString& bizItem) {
+    QJsonObject object;
+    putText(object, "registration", regNo);
+    putText(object, "name", name);
+    putText(object, "representative", owner);
+    putText(object, "address", address);
+    putText(object, "business_type", bizType);
+    putText(object, "business_item", bizItem);
+    return object;
+  };
+  QJsonObject invoice;
+  putText(invoice, "date", r.IssueDate);
+  invoice.insert(QStringLiteral("supplier"), party(r.SupplierRegNo, r.SupplierName, r.SupplierOwner, r.SupplierAddress,
+                                                   r.SupplierBizType, r.SupplierBizItem));
+  invoice.insert(QStringLiteral("buyer"),
+                 party(r.BuyerRegNo, r.BuyerName, r.BuyerOwner, r.BuyerAddress, r.BuyerBizType, r.BuyerBizItem));
+  invoice.insert(QStringLiteral("supply"), r.SupplyAmount);
+  if (r.TaxAmount != ComputedTax(r.SupplyAmount)) invoice.insert(QStringLiteral("tax"), r.TaxAmount);
+  if (r.IsReceipt) invoice.insert(QStringLiteral("receipt"), true);
+  if (r.ShowUnitPrice == 1) invoice.insert(QStringLiteral("show_unit_price"), true);
+  QJsonArray items;
+  for (int row = 0; row < TaxPrint::kItemRows; ++row) {
+    if (r.ItemSupply[row].IsEmpty()) break;
+    QJsonObject item;
+    putText(item, "date", r.ItemDate[row]);
+    putText(item, "name", r.ItemName[row]);
+    putText(item, "standard", r.ItemSpec[row]);
+    putText(item, "quantity", r.ItemQty[row]);
+    putText(item, "unit_price", r.ItemUnitPrice[row]);
+    item.insert(QStringLiteral("supply"), TypedAmount(ToUnicode(r.ItemSupply[row])));
+    item.insert(QStringLiteral("tax"), TypedAmount(ToUnicode(r.ItemTax[row])));
+    putText(item, "note", r.ItemNote[row]);
+    items.append(item);
+  }
+  if (!items.isEmpty()) invoice.insert(QStringLiteral("items"), items);
+  return invoice;
+}
+
+}  // namespace
+
 InvoiceDraft ParseInvoiceDraft(const QByteArray& bytes, const QString& name) {
   if (bytes.size() > kMaxInvoiceFileBytes) {
     Refuse(name, JsonInvoiceFileTexts::tr("the file is larger than %1 MiB").arg(kMaxInvoiceFileBytes / (1024 * 1024)));
+  }
+  const qsizetype first = FirstSignificantByte(bytes);
+  if (first >= 0 && bytes[first] == '<') {
+    InvoiceDraft draft;
+    draft.imported = true;
+    draft.stamp = QJsonValue(QJsonValue::Null);
+    draft.invoices.push_back(InvoiceObjectOf(ReadXmlInvoice(bytes, name).record));
+    return draft;
   }
   const JsonInvoiceTree tree = ReadJsonInvoiceTree(bytes, name);
   InvoiceDraft draft;

@@ -22,6 +22,9 @@ struct InvoiceDraft {
   bool listed = false;                // {"stamp": ..., "invoices": [...]} rather than a lone invoice
   std::optional<QJsonValue> stamp;    // the "stamp" key as the file had it (a text or null), or absent
   std::vector<QJsonObject> invoices;  // a lone invoice's object has no "stamp" key
+  // Read from a standard e-tax-invoice in XML: one new invoice, to be saved as a JSON file under
+  // a name the user picks, never over the document it came from.
+  bool imported = false;
 };
 
 // Reads the invoice file `path` for editing. Refuses with EInvoiceFile, in the reader's words
@@ -33,6 +36,10 @@ struct InvoiceDraft {
 // would refuse for what it says (a bad date, a fractional or too large amount, a character
 // code page 949 lacks, a text where a number belongs): CheckDraftInvoice names those.
 InvoiceDraft ReadInvoiceDraft(const QString& path);
+
+// A standard e-tax-invoice in XML (told by its first significant byte, '<') is read by the XML
+// reader, with its refusals, into a lone invoice that holds what the JSON file format would
+// hold for it ("stamp": null, as an electronic invoice is signed, not stamped), `imported` set.
 
 // The same reading of bytes in memory; `name` stands for the file in messages.
 InvoiceDraft ParseInvoiceDraft(const QByteArray& bytes, const QString& name);

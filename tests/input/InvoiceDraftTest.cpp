@@ -320,3 +320,33 @@ TEST(InvoiceDraftTest, TypedAmountsAndOfferedValues) {
 }
 
 }  // namespace
+
+// An electronic tax invoice opens as one new invoice whose JSON the reader turns into the very
+// record the XML reader made, so what an editor saves of it prints as the document does.
+TEST(InvoiceDraftTest, AStandardXmlInvoiceOpensAsANewJsonInvoiceOfTheSameRecord) {
+  std::vector<std::pair<QString, QByteArray>> documents;
+  for (const char* name : {"examples/e-tax-invoice.xml", "tests/input/xml/amended.xml", "tests/input/xml/zero-rated.xml"}) {
+    documents.emplace_back(QString::fromLatin1(name), ReadFileBytes(SourcePath(QString::fromLatin1(name))));
+  }
+  // An item's tax a won off its tenth, as an issuer's rounding may leave it, stays as issued.
+  QByteArray rounded = documents[0].second;
+  rounded.replace("<CalculatedAmount>5000<", "<CalculatedAmount>4999<");
+  documents.emplace_back(QStringLiteral("rounded.xml"), rounded);
+  for (const auto& [name, bytes] : documents) {
+    const InvoiceFile document = ParseJsonInvoices(bytes, name, QStringLiteral("/tmp"));
+    const InvoiceDraft draft = ParseInvoiceDraft(bytes, name);
+    EXPECT_TRUE(draft.imported) << name.toStdString();
+    ASSERT_EQ(draft.invoices.size(), 1u) << name.toStdString();
+    ASSERT_TRUE(draft.stamp.has_value()) << name.toStdString();
+    EXPECT_TRUE(draft.stamp->isNull()) << name.toStdString();
+    const QByteArray json = CanonicalInvoiceJson(draft);
+    ASSERT_TRUE(json.startsWith("{\n  \"stamp\": null,\n")) << json.toStdString();
+    const InvoiceFile saved = ParseJsonInvoices(json, QStringLiteral("saved.json"), QStringLiteral("/tmp"));
+    ASSERT_EQ(saved.invoices.size(), 1u) << name.toStdString();
+    EXPECT_EQ(Fields(saved.invoices[0]), Fields(document.invoices[0])) << name.toStdString();
+    EXPECT_FALSE(ParseInvoiceDraft(json, QStringLiteral("saved.json")).imported) << name.toStdString();
+  }
+  EXPECT_EQ(ParseJsonInvoices(rounded, QStringLiteral("r.xml"), QStringLiteral("/tmp")).invoices[0].ItemTax[1].Bytes(), "4999");
+  // A document the XML reader refuses is refused with its words, as printing would.
+  EXPECT_THROW(ParseInvoiceDraft("<TaxInvoice xmlns=\"urn:x\"/>", QStringLiteral("x.xml")), EInvoiceFile);
+}
