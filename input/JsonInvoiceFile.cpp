@@ -117,6 +117,7 @@ CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_
   const StreamedInvoices streamed =
       ReadJsonInvoiceStream(file_->Get(), kMaxInvoiceFileBytes, path, QFileInfo(path).absolutePath(), [this](TaxPrint&& invoice, const QString& place) {
         GatherFindings(invoice, place, warnings_, notes_);
+        summary_.Add(invoice);
         ++count_;
       });
   if (!streamed.sound) refuseAsWhole();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/InvoiceWarnings.h"
+#include "invoice/InvoiceSummary.h"
 #include "invoice/TaxPrint.h"
 #include "platform/FileDescriptor.h"
 
@@ -51,6 +52,8 @@ class CheckedInvoiceFile {
   int Count() const { return count_; }
   const std::vector<InvoiceWarning>& Warnings() const { return warnings_; }
   const std::vector<InvoiceWarning>& Notes() const { return notes_; }
+  // The invoices of the first pass as a whole, for the printed document's metadata.
+  const InvoiceSummary& Summary() const { return summary_; }
 
   // Reads the file again from its start and hands each invoice's record, ready to print with
   // its stamp, to `take` in the file's order. Throws EInvoiceFile ("FILE: the file changed
@@ -61,6 +64,7 @@ class CheckedInvoiceFile {
  private:
   QString path_;
   int count_ = 0;
+  InvoiceSummary summary_;
   std::vector<InvoiceWarning> warnings_;
   std::vector<InvoiceWarning> notes_;
   QString stamp_;
