@@ -146,8 +146,9 @@ TEST(ArchivalPdfTest, EveryFileTheProgramWritesIsValidPdfA1b) {
     PrintSampleInvoice();
   }
   WriteFileBytes(scratch.FilePath(QStringLiteral("large.json")), LargeInvoices());
-  WriteFileBytes(scratch.FilePath(QStringLiteral("many.json")),
-                 QByteArray::fromStdString(RunCommand(QStringLiteral("python3"), {SourcePath(QStringLiteral("examples/make-many.py")), QStringLiteral("1000")})));
+  const std::string many =
+      RunCommand(QStringLiteral("python3"), {SourcePath(QStringLiteral("examples/make-many.py")), QStringLiteral("1000")});
+  WriteFileBytes(scratch.FilePath(QStringLiteral("many.json")), QByteArray::fromStdString(many));
   const struct {
     const char* invoices;  // printed by the program's command line; empty: printed above
     const char* pdf;

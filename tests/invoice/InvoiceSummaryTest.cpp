@@ -41,7 +41,8 @@ TEST(InvoiceSummaryTest, TheTitleNamesTheFirstInvoiceAndCountsTheOthers) {
   for (const auto& c : cases) {
     InvoiceSummary summary;
     for (int i = 0; i < c.invoices; ++i) {
-      summary.Add(i == 0 ? Invoice("2024-03-15", "한빛상사", "푸른들식품", 1000, 100) : Invoice("2024-01-02", "다른상사", "다른곳", 1000, 100));
+      summary.Add(i == 0 ? Invoice("2024-03-15", "한빛상사", "푸른들식품", 1000, 100)
+                         : Invoice("2024-01-02", "다른상사", "다른곳", 1000, 100));
     }
     EXPECT_EQ(summary.Title(), QString::fromUtf8(c.title)) << c.invoices;
     EXPECT_EQ(ArchivalInfo(summary).title, QString::fromUtf8(c.title)) << c.invoices;
