@@ -5,6 +5,7 @@
 
 #include "input/JsonInvoiceFile.h"
 #include "invoice/Amounts.h"
+#include "invoice/InvoiceSummary.h"
 #include "invoice/TaxPrint.h"
 #include "invoice/TextHelpers.h"
 #include "platform/Codepage.h"
@@ -53,10 +54,12 @@ void WriteSheet(TaxPrint& invoice) {
   invoice.IsReceipt = 0;
 }
 
-// The one shape of every job: BeginPrint, then `drawSheets`, which calls the `nextSheet` it is
-// given before it draws each sheet (NewPage from the second on), then EndPrint; a failure aborts
-// the job the command opened.
-void RunJob(TaxPrint& job, const std::function<void(const std::function<void()>& nextSheet)>& drawSheets) {
+// The one shape of every job: the summary's metadata for the printer, BeginPrint, then
+// `drawSheets`, which calls the `nextSheet` it is given before it draws each sheet (NewPage from
+// the second on), then EndPrint; a failure aborts the job the command opened.
+void RunJob(TaxPrint& job, const InvoiceSummary& summary,
+            const std::function<void(const std::function<void()>& nextSheet)>& drawSheets) {
+  Printer()->SetNextDocumentInfo(ArchivalInfo(summary));
   job.BeginPrint();
   try {
     int sheets = 0;
@@ -72,8 +75,8 @@ void RunJob(TaxPrint& job, const std::function<void(const std::function<void()>&
 }
 
 // A job of `sheets` sheets, each drawn by `drawSheet` with its number from 1.
-void PrintJob(TaxPrint& job, int sheets, const std::function<void(int sheet)>& drawSheet) {
-  RunJob(job, [&](const std::function<void()>& nextSheet) {
+void PrintJob(TaxPrint& job, const InvoiceSummary& summary, int sheets, const std::function<void(int sheet)>& drawSheet) {
+  RunJob(job, summary, [&](const std::function<void()>& nextSheet) {
     for (int sheet = 1; sheet <= sheets; ++sheet) {
       nextSheet();
       drawSheet(sheet);
@@ -93,9 +96,16 @@ void PrintRecord(TaxPrint& job, TaxPrint record) {
 }  // namespace
 
 void PrintSampleInvoice() {
+  InvoiceSummary summary;
+  {
+    const auto sample = std::make_unique<TaxPrint>();
+    WriteSupplier(*sample);
+    WriteSheet(*sample);
+    for (int sheet = 1; sheet <= kSampleSheets; ++sheet) summary.Add(*sample);
+  }
   const auto invoice = std::make_unique<TaxPrint>();
   WriteSupplier(*invoice);
-  PrintJob(*invoice, kSampleSheets, [&invoice](int) {
+  PrintJob(*invoice, summary, kSampleSheets, [&invoice](int) {
     WriteSheet(*invoice);
     invoice->PrintSheet();
   });
@@ -104,7 +114,10 @@ void PrintSampleInvoice() {
 void PrintInvoices(const InvoiceFile& file, const SheetProgress& progress) {
   const auto job = std::make_unique<TaxPrint>();
   const int sheets = static_cast<int>(file.invoices.size());
-  PrintJob(*job, sheets, [&](int sheet) {
+  InvoiceSummary summary;
+  for (const TaxPrint& invoice : file.invoices) summary.Add(invoice);
+  summary.approvalNumber = file.approvalNumber;
+  PrintJob(*job, summary, sheets, [&](int sheet) {
     PrintRecord(*job, file.invoices[sheet - 1]);
     if (progress) progress(sheet, sheets);
   });
@@ -115,7 +128,7 @@ void PrintInvoices(const CheckedInvoiceFile& file, const SheetProgress& progress
   int sheet = 0;
   // The job takes each record as the second reading hands it over and ends only when the
   // reading has found the file unchanged; so a changed file aborts the job like any failure.
-  RunJob(*job, [&](const std::function<void()>& nextSheet) {
+  RunJob(*job, file.Summary(), [&](const std::function<void()>& nextSheet) {
     file.ReadAgain([&](TaxPrint&& invoice) {
       nextSheet();
       PrintRecord(*job, std::move(invoice));

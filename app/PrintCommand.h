@@ -10,7 +10,8 @@ class CheckedInvoiceFile;
 // current destination, one sheet per invoice, NewPage between sheets. Every failure is the
 // toolkit's exception and leaves the command at once; when the command's own job was open by
 // then it is aborted, so that the next command can print again and the printing system gets
-// nothing of it. A job opened by someone else is left alone.
+// nothing of it. A job opened by someone else is left alone. Each job's document is described
+// by its invoices as a whole (ArchivalInfo), for destinations that keep it in a file.
 
 // What the main window's button does: the fixed sample data, one job of two sheets.
 void PrintSampleInvoice();

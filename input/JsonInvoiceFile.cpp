@@ -192,6 +192,8 @@ CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_
     warnings_ = file.warnings;
     notes_ = file.notes;
     approvalNumber_ = file.approvalNumber;
+    summary_.Add(file.invoices.front());
+    summary_.approvalNumber = approvalNumber_;
     stampByHand_ = true;
     digest_ = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
     return;
@@ -199,6 +201,7 @@ CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_
   const StreamedInvoices streamed =
       ReadJsonInvoiceStream(file_->Get(), kMaxInvoiceFileBytes, path, QFileInfo(path).absolutePath(), [this](TaxPrint&& invoice, const QString& place) {
         GatherFindings(invoice, place, warnings_, notes_);
+        summary_.Add(invoice);
         ++count_;
       });
   if (!streamed.sound) refuseAsWhole();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/InvoiceWarnings.h"
+#include "invoice/InvoiceSummary.h"
 #include "invoice/TaxPrint.h"
 #include "platform/FileDescriptor.h"
 
@@ -57,6 +58,8 @@ class CheckedInvoiceFile {
   const std::vector<InvoiceWarning>& Notes() const { return notes_; }
   // An XML invoice's approval number (승인번호); empty for JSON files and where none is given.
   const QString& ApprovalNumber() const { return approvalNumber_; }
+  // The invoices of the first pass as a whole, for the printed document's metadata.
+  const InvoiceSummary& Summary() const { return summary_; }
 
   // Reads the file again from its start and hands each invoice's record, ready to print with
   // its stamp, to `take` in the file's order. Throws EInvoiceFile ("FILE: the file changed
@@ -67,6 +70,7 @@ class CheckedInvoiceFile {
  private:
   QString path_;
   int count_ = 0;
+  InvoiceSummary summary_;
   std::vector<InvoiceWarning> warnings_;
   std::vector<InvoiceWarning> notes_;
   QString stamp_;

@@ -10,6 +10,7 @@ MemoryDestination::MemoryDestination(std::shared_ptr<MemoryJobLog> log, PaperGeo
 PaperGeometry MemoryDestination::Open() {
   log_->emplace_back();
   index_ = log_->size() - 1;
+  Job().info = info_;
   opened_ = true;
   return paper_;
 }

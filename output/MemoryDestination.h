@@ -10,6 +10,7 @@ struct MemoryJob {
   enum class State { Open, Finished, Aborted };
   State state = State::Open;
   std::vector<PageRecord> pages;
+  DocumentInfo info;  // what the job's document was to say about itself
 };
 using MemoryJobLog = std::vector<MemoryJob>;
 
@@ -20,6 +21,7 @@ class MemoryDestination : public PrintDestination {
  public:
   explicit MemoryDestination(std::shared_ptr<MemoryJobLog> log, PaperGeometry paper = DefaultPaper());
 
+  void SetDocumentInfo(const DocumentInfo& info) override { info_ = info; }
   PaperGeometry Open() override;
   void AddPage(const PageRecord& page) override;
   void Finish() override;
@@ -31,6 +33,7 @@ class MemoryDestination : public PrintDestination {
 
   std::shared_ptr<MemoryJobLog> log_;
   PaperGeometry paper_;
+  DocumentInfo info_;
   std::size_t index_ = 0;
   bool opened_ = false;
 };

@@ -122,6 +122,7 @@ PaperGeometry PdfFileDestination::Open() {
   }
   const PaperGeometry paper = DefaultPaper();
   stream_ = std::make_unique<PdfStream>(&file_, paper);
+  stream_->MakeArchival(info_);
   return paper;
 }
 

@@ -23,6 +23,9 @@
 // place; where it refuses hard links, the document is published by a rename that refuses to
 // replace, or else by an exclusive create of the final name and a copy. An aborted or failed
 // job, and a destination destroyed before Finish, leave nothing behind.
+//
+// Every file is an archival PDF/A-1b document; the document info given before Open is its
+// title and metadata (PdfStream::MakeArchival).
 class PdfFileDestination : public PrintDestination {
  public:
   // A job for the current folder, whichever it is when the job opens, with the dated name.
@@ -33,6 +36,7 @@ class PdfFileDestination : public PrintDestination {
   static std::unique_ptr<PdfFileDestination> NewFile(const QString& path);
   ~PdfFileDestination() override;
 
+  void SetDocumentInfo(const DocumentInfo& info) override { info_ = info; }
   PaperGeometry Open() override;
   void AddPage(const PageRecord& page) override;
   void Finish() override;
@@ -66,6 +70,7 @@ class PdfFileDestination : public PrintDestination {
   QByteArray temporaryName_;  // the hidden name while it exists; empty for an unnamed file
   Publish publish_ = Publish::Link;
   QFile file_;
+  DocumentInfo info_;
   std::unique_ptr<PdfStream> stream_;
   QString finalPath_;
 };

@@ -4,9 +4,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <memory>
+#include <optional>
 
 #include "output/PagePainter.h"
 #include "platform/PageRecord.h"
+#include "platform/PrintDestination.h"
 
 // Writes recorded pages as one PDF document onto a device, page by page, at 600 dots per
 // inch on the given paper, every image losslessly. The document is complete once Finish
@@ -18,6 +20,8 @@ class PdfStream {
   PdfStream(QIODevice* device, const PaperGeometry& paper);
   ~PdfStream();
 
+  // Before the first page only: makes the document archival, with `info` in its metadata.
+  void MakeArchival(const DocumentInfo& info);
   void AddPage(const PageRecord& page);
   // Ends the document; false when the painter or the device reported a failure.
   bool Finish();
@@ -27,6 +31,7 @@ class PdfStream {
   QPdfWriter writer_;
   QPainter painter_;
   PagePainter pagePainter_;  // keeps the texts it shaped for the pages after
+  std::optional<DocumentInfo> archival_;
   bool started_ = false;
   int pages_ = 0;
 };

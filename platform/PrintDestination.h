@@ -3,8 +3,32 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/PageRecord.h"
+
+// What a document written to a file says about itself besides its pages, for a file manager
+// or an archive to find it by: a title, an author, and values of the caller's own kinds, each
+// declared with its name, type and meaning in the caller's namespace. It carries no knowledge
+// of what is printed; whoever starts a job fills it. Texts are plain text, as the user reads them.
+struct DocumentInfo {
+  enum class ValueType { Text, Integer, Date };  // a date: YYYY-MM-DD
+  struct Property {
+    QString name;  // an XML name: letters and digits, starting with a letter
+    ValueType type = ValueType::Text;
+    QString description;
+    QString value;
+  };
+
+  QString title;
+  QString author;
+  // The namespace the properties are in, with the prefix they are written with and a short
+  // name for the group; unused while `properties` is empty.
+  QString namespaceUri;
+  QString prefix;
+  QString schemaName;
+  std::vector<Property> properties;
+};
 
 // Where a print job's pages go. The printer opens one destination per job, hands it every
 // finished page in order, then finishes or aborts it. A destination reports every failure
@@ -16,6 +40,9 @@ class PrintDestination {
  public:
   virtual ~PrintDestination() = default;
 
+  // Before Open: what the job's document says about itself. A destination that writes a file
+  // keeps it in the file; one that hands the job to a printer has no use for it.
+  virtual void SetDocumentInfo(const DocumentInfo& info) { static_cast<void>(info); }
   // Starts the job and tells the paper its pages are on.
   virtual PaperGeometry Open() = 0;
   virtual void AddPage(const PageRecord& page) = 0;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QScopedValueRollback>
+#include <utility>
 
 #include "platform/Exceptions.h"
 
@@ -16,6 +17,7 @@ void TPrinter::RequireIdle() const {
 }
 
 void TPrinter::BeginDoc() {
+  const DocumentInfo info = std::exchange(nextDocumentInfo_, DocumentInfo());
   RequireIdle();
   // Finding the destination may wait on the print server while the window keeps answering;
   // a click meanwhile must find the printer busy.
@@ -24,6 +26,7 @@ void TPrinter::BeginDoc() {
   {
     const QScopedValueRollback<bool> opening(opening_, true);
     destination = OpenPrintDestination();
+    destination->SetDocumentInfo(info);
     paper = destination->Open();
   }
   destination_ = std::move(destination);

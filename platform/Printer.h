@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 
 #include "platform/Canvas.h"
 #include "platform/PrintDestination.h"
@@ -20,6 +21,9 @@ class TPrinter {
   TPrinter(const TPrinter&) = delete;
   TPrinter& operator=(const TPrinter&) = delete;
 
+  // What the next job's document says about itself (PrintDestination::SetDocumentInfo). The
+  // next BeginDoc takes it, whether or not its job opens, so it never reaches a later job.
+  void SetNextDocumentInfo(DocumentInfo info) { nextDocumentInfo_ = std::move(info); }
   void BeginDoc();
   void NewPage();
   void EndDoc();
@@ -52,6 +56,7 @@ class TPrinter {
 
   TCanvas canvas_;
   std::unique_ptr<PrintDestination> destination_;
+  DocumentInfo nextDocumentInfo_;
   bool opening_ = false;
   bool finishing_ = false;  // EndDoc is waiting in the destination's Finish
   int pageNumber_ = 0;

@@ -18,6 +18,8 @@ test_packages=(
   # GoogleTest, Google Benchmark, a private print server, tools that read the printed PDF
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   cups cups-client cups-bsd poppler-utils
+  # a PDF/A validator (Apache PDFBox's Preflight) and the Java it runs on
+  libpdfbox2-java default-jre-headless libactivation-java libjaxb-api-java
   # sanitizers and fuzzing
   clang-14 libclang-rt-14-dev
 )

@@ -322,4 +322,22 @@ TEST(PagePainterTest, TextCellIsOpaqueAndEllipseIsFilledWithTheBrush) {
   }
 }
 
+TEST_F(PrinterTest, TheNextDocumentInfoGoesToTheNextJobOnly) {
+  TPrinter* printer = Printer();
+  DocumentInfo info;
+  info.title = QStringLiteral("first");
+  printer->SetNextDocumentInfo(info);
+  printer->BeginDoc();
+  // A job refused while another is open takes its info with it.
+  info.title = QStringLiteral("refused");
+  printer->SetNextDocumentInfo(info);
+  EXPECT_EQ(PrinterError([&] { printer->BeginDoc(); }), "Printing in progress");
+  printer->EndDoc();
+  printer->BeginDoc();
+  printer->EndDoc();
+  ASSERT_EQ(jobs_->size(), 2u);
+  EXPECT_EQ(jobs_->at(0).info.title, QStringLiteral("first"));
+  EXPECT_EQ(jobs_->at(1).info.title, QString());
+}
+
 }  // namespace
