@@ -37,7 +37,7 @@ bool FitsCodepage(const QString& text, const AnsiString& converted) {
 }  // namespace
 
 void Refuse(const QString& place, const QString& what) {
-  throw EInvoiceFile(FromUnicode(place.isEmpty() ? what : place + QStringLiteral(": ") + what));
+  throw EInvoiceFile(FromUnicode(place.isEmpty() ? what : place + QStringLiteral(": ") + what), place, what);
 }
 
 AnsiString CheckedText(const QString& place, const QString& text) {
@@ -136,6 +136,12 @@ std::int32_t CheckedTotal(const QString& place, std::int32_t supply, std::int32_
 }
 
 void CheckPrintedFit(const TaxPrint& record, const QString& place) {
+  const std::vector<PlacedFault> faults = PrintedFitFaults(record, place);
+  if (!faults.empty()) Refuse(faults.front().place, faults.front().what);
+}
+
+std::vector<PlacedFault> PrintedFitFaults(const TaxPrint& record, const QString& place) {
+  std::vector<PlacedFault> faults;
   auto at = [&place](const QString& key) { return place.isEmpty() ? key : place + QLatin1Char('.') + key; };
   struct DigitBox {
     const char* key;
@@ -148,18 +154,19 @@ void CheckPrintedFit(const TaxPrint& record, const QString& place) {
   for (const DigitBox& box : boxes) {
     if (FitsDigitColumns(box.value, box.columns)) continue;
     // Only a negative value can be too wide: its minus sign takes a column of its own.
-    Refuse(at(QString::fromLatin1(box.key)),
-           InvoiceChecksTexts::tr("%1 takes %2 digit columns with its minus sign, but the %3 box has %4; the box holds "
-                          "amounts down to %5")
-               .arg(box.value)
-               .arg(QString::number(box.value).size())
-               .arg(InvoiceChecksTexts::tr(box.name))
-               .arg(box.columns)
-               .arg(LowestInDigitColumns(box.columns)));
+    faults.push_back({at(QString::fromLatin1(box.key)),
+                      InvoiceChecksTexts::tr("%1 takes %2 digit columns with its minus sign, but the %3 box has %4; the box holds "
+                                             "amounts down to %5")
+                          .arg(box.value)
+                          .arg(QString::number(box.value).size())
+                          .arg(InvoiceChecksTexts::tr(box.name))
+                          .arg(box.columns)
+                          .arg(LowestInDigitColumns(box.columns))});
   }
   for (const TextFitFinding& finding : TextFitFindings(record, place)) {
-    if (!finding.fit) Refuse(finding.place, CannotFitText(finding));
+    if (!finding.fit) faults.push_back({finding.place, CannotFitText(finding)});
   }
+  return faults;
 }
 
 QString KeyInPath(const QString& key) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "invoice/TaxPrint.h"
 #include "platform/AnsiString.h"
@@ -13,9 +15,20 @@
 // place (`place` is the reader's name for the value, such as "invoices[2].buyer.name") and
 // says what is wrong in words a user can act on. Nothing here prints or reads files.
 
-// A file refused whole: its message names the file and the place of the fault.
+// A file refused whole: its message names the file and the place of the fault. A refusal of
+// one value (Refuse) also keeps its place and its words apart, for whoever shows them at the
+// value's field; other refusals have both empty.
 class EInvoiceFile : public Exception {
+ public:
   using Exception::Exception;
+  EInvoiceFile(AnsiString message, QString place, QString what)
+      : Exception(std::move(message)), place_(std::move(place)), what_(std::move(what)) {}
+  const QString& Place() const { return place_; }
+  const QString& What() const { return what_; }
+
+ private:
+  QString place_;
+  QString what_;
 };
 
 // Throws EInvoiceFile with "place: what" (UTF-8 in, code page 949 out).
@@ -52,6 +65,13 @@ std::int32_t CheckedTotal(const QString& place, std::int32_t supply, std::int32_
 // fitted into its box even condensed and set at half size (TextFits.h). `place` is the
 // invoice's key path ("invoices[2]"; empty for a file's lone invoice).
 void CheckPrintedFit(const TaxPrint& record, const QString& place);
+
+// Every refusal CheckPrintedFit would make, in its order: the place and the words of each.
+struct PlacedFault {
+  QString place;
+  QString what;
+};
+std::vector<PlacedFault> PrintedFitFaults(const TaxPrint& record, const QString& place);
 
 // A key as a key path shows it: a name of ASCII letters, digits and '_' (not starting with a
 // digit) as it is; any other key in quotes as JSON writes it, with \" and \\, and \uXXXX for a

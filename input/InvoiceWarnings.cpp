@@ -192,6 +192,15 @@ std::vector<InvoiceWarning> InvoiceWarnings(const TaxPrint& invoice, const QStri
   return warnings;
 }
 
+std::optional<std::int64_t> TruncatedProduct(const QString& quantity, const QString& unitPrice) {
+  if (!IsPlainNumber(quantity) || !IsPlainNumber(unitPrice)) return std::nullopt;
+  const Decimal product = Multiply(ParseDecimal(quantity), ParseDecimal(unitPrice));
+  const Parts parts = Split(product);
+  if (parts.whole.size() > 12) return std::nullopt;
+  const std::int64_t whole = parts.whole.isEmpty() ? 0 : parts.whole.toLongLong();
+  return product.negative ? -whole : whole;
+}
+
 QString WarningText(const InvoiceWarning& warning) {
   return warning.place.isEmpty() ? warning.message : warning.place + QStringLiteral(": ") + warning.message;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 class TaxPrint;
@@ -23,6 +25,10 @@ struct InvoiceWarning {
 // Empty texts and item rows without a supply value are not looked at: the reader refuses
 // the ones an invoice needs.
 std::vector<InvoiceWarning> InvoiceWarnings(const TaxPrint& invoice, const QString& place);
+
+// Quantity × unit price with its fraction dropped, when both are plain numbers as a unit price
+// is written ("3", "12.5", "-2") and the product's whole part has at most 12 digits.
+std::optional<std::int64_t> TruncatedProduct(const QString& quantity, const QString& unitPrice);
 
 // "place: message", as the command line shows a warning.
 QString WarningText(const InvoiceWarning& warning);

@@ -473,16 +473,19 @@ class DigestingFileStream {
 
 }  // namespace
 
-std::optional<QString> ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
-                                           const InvoiceTake& take) {
+namespace {
+
+// Reads the whole text `bytes`, handing each listed invoice to `call`, and refuses a fault of
+// the text itself; once the text is known to be sound, gives `finish` the handler.
+template <class Finish>
+auto ReadWholeText(const QByteArray& bytes, const QString& name, InvoiceTextHandler::InvoiceCall call, Finish&& finish) {
   // A byte-order mark is no part of the text an editor shows, so places are counted after it.
   const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const QByteArray text = QByteArray::fromRawData(bytes.constData() + bom, bytes.size() - bom);
   const auto size = static_cast<std::size_t>(text.size());
 
-  std::optional<AnsiString> invoiceFault;
   rapidjson::MemoryStream stream(text.constData(), size);
-  InvoiceTextHandler handler([&stream] { return stream.Tell(); }, text, ListedInvoices(take, invoiceFault));
+  InvoiceTextHandler handler([&stream] { return stream.Tell(); }, text, std::move(call));
   rapidjson::Reader reader;
   const rapidjson::ParseResult parsed = reader.Parse<kParseFlags>(stream, handler);
 
@@ -500,7 +503,34 @@ std::optional<QString> ReadJsonInvoiceText(const QByteArray& bytes, const QStrin
     RefuseAt(name, text, at, JsonInvoiceReaderTexts::tr("not valid JSON: %1").arg(Phrase(code, text, at)));
   }
   if (handler.Duplicate()) RefuseAt(name, text, handler.Duplicate()->offset, handler.Duplicate()->what);
-  return FinishInvoices(handler, invoiceFault, name, folder, take);
+  return finish(handler);
+}
+
+}  // namespace
+
+std::optional<QString> ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
+                                           const InvoiceTake& take) {
+  std::optional<AnsiString> invoiceFault;
+  return ReadWholeText(bytes, name, ListedInvoices(take, invoiceFault), [&](const InvoiceTextHandler& handler) {
+    return FinishInvoices(handler, invoiceFault, name, folder, take);
+  });
+}
+
+JsonInvoiceTree ReadJsonInvoiceTree(const QByteArray& bytes, const QString& name) {
+  JsonInvoiceTree tree;
+  const auto keep = [&tree](const QJsonValue& invoice, qsizetype) {
+    tree.invoices.push_back(invoice);
+    return true;
+  };
+  ReadWholeText(bytes, name, keep, [&](const InvoiceTextHandler& handler) {
+    if (!handler.Top().isObject()) {
+      Refuse(name, JsonInvoiceReaderTexts::tr("expected an invoice object { ... } or {\"invoices\": [ ... ]}, found a list"));
+    }
+    tree.top = handler.Top().toObject();
+    tree.count = handler.InvoiceCount();
+    return 0;
+  });
+  return tree;
 }
 
 StreamedInvoices ReadJsonInvoiceStream(int fd, qint64 maxBytes, const QString& name, const QString& folder,

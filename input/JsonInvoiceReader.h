@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "invoice/TaxPrint.h"
 
@@ -22,6 +25,17 @@
 using InvoiceTake = std::function<void(TaxPrint&&, const QString& place)>;
 std::optional<QString> ReadJsonInvoiceText(const QByteArray& bytes, const QString& name, const QString& folder,
                                            const InvoiceTake& take);
+
+// The first part of that reading alone, for an editor: the text is checked and refused in the
+// same words (and the top value must be an object), but no value is. Gives the top object,
+// whose "invoices" (when it is a list) stands empty, and the listed invoices' values apart,
+// as the parser read them; `count` is how many the list holds (0 for a lone invoice).
+struct JsonInvoiceTree {
+  QJsonObject top;
+  std::vector<QJsonValue> invoices;
+  qsizetype count = 0;
+};
+JsonInvoiceTree ReadJsonInvoiceTree(const QByteArray& bytes, const QString& name);
 
 // The same reading from the open file `fd`, from where it stands, a piece at a time, so that a
 // long file is never held whole; every byte read is added to a SHA-256 digest. A text that is

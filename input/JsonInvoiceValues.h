@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "invoice/TaxPrint.h"
 
@@ -14,6 +15,22 @@
 // invoice cannot be without (its date, the supplier's registration number and trade name,
 // the buyer's registration number). An item's tax left out is a tenth of its supply when the
 // invoice's tax is a tenth of the invoice's supply, and 0 otherwise.
+
+// One refused value: its key path and what is wrong, in the words of the refusal. `shape`:
+// the fault is in the file's shape rather than in a value (an unknown key, an object or list
+// missing or where a plain value belongs, more items than rows).
+struct ValueRefusal {
+  QString place;
+  QString what;
+  bool shape = false;
+};
+
+// One invoice read as ListedInvoice reads it, in the same order of checks, but keeping every
+// refusal in `refusals` instead of throwing the first: a refused value stands in the record as
+// empty, false or 0 (a refused tax or total as computed from the supply), an item or party
+// that is not an object as absent. `lone`: the file's top object, as LoneInvoice reads it (a
+// "stamp" key beside the invoice's own). Throws nothing for what the invoice holds.
+TaxPrint CheckedInvoiceRecord(const QJsonValue& invoice, const QString& place, bool lone, std::vector<ValueRefusal>& refusals);
 
 // One invoice of the file's list; `place` is its key path, such as "invoices[2]".
 TaxPrint ListedInvoice(const QJsonValue& invoice, const QString& place);
