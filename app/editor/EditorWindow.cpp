@@ -272,9 +272,11 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
   copies_ = new QComboBox(right);
   copies_->addItems({EditorTexts::tr("Both copies"), EditorTexts::tr("Upper copy")});
   copies_->setAccessibleName(EditorTexts::tr("Copies shown"));
+  copies_->setObjectName(QStringLiteral("copies"));
   zoom_ = new QComboBox(right);
   zoom_->addItems({EditorTexts::tr("Fit to width"), EditorTexts::tr("100 %")});
   zoom_->setAccessibleName(EditorTexts::tr("Zoom"));
+  zoom_->setObjectName(QStringLiteral("zoom"));
   options->addWidget(copies_);
   options->addWidget(zoom_);
   options->addStretch();
@@ -572,12 +574,17 @@ void EditorWindow::Refresh() {
   UpdatePreview(record);
 }
 
+// The field a finding is shown at: the items' sum is the invoice's supply's concern.
+static QString FieldKeyOf(const DraftFinding& finding) {
+  return finding.key == QLatin1String("items") ? QStringLiteral("supply") : finding.key;
+}
+
 void EditorWindow::ShowFindings(const std::vector<DraftFinding>& findings) {
   for (const FieldSlot& slot : slots_) {
     QStringList words;
     QString colour;
     for (const DraftFinding& finding : findings) {
-      if (finding.key != slot.key) continue;
+      if (FieldKeyOf(finding) != slot.key) continue;
       words << FindingWords(finding);
       if (colour.isEmpty()) colour = FindingColour(finding.kind);
     }
@@ -592,7 +599,7 @@ void EditorWindow::ShowFindings(const std::vector<DraftFinding>& findings) {
   // What has no field of its own (the invoice as a whole, a row beyond the form's) is said below the fields.
   QStringList rest;
   for (const DraftFinding& finding : findings) {
-    if (Field(finding.key) != nullptr) continue;
+    if (Field(FieldKeyOf(finding)) != nullptr) continue;
     rest << (finding.key.isEmpty() ? FindingWords(finding) : QStringLiteral("%1: %2").arg(finding.key, FindingWords(finding)));
   }
   invoiceFindings_->setText(rest.join(QLatin1Char('\n')));

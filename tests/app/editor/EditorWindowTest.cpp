@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <cerrno>
 #include <deque>
@@ -27,6 +28,20 @@
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Types into the focused widget as a user does: ASCII keys one by one, every other character
+// (Hangul) committed by the input method, as a Korean keyboard's composition ends.
+void TypeText(const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(QString(c));
+      QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    }
+  }
+}
 
 // The editor in a scratch folder with the sample stamp, printing into memory, its questions
 // answered by the test: file names from fileAnswers_, the unsaved-changes question with
@@ -68,7 +83,7 @@ class EditorWindowTest : public PrintingTest {
   void Type(const char* key, const QString& text) {
     QWidget* field = window_->Field(QLatin1String(key));
     field->setFocus();
-    QTest::keyClicks(QApplication::focusWidget(), text);
+    TypeText(text);
   }
   void Keys(QKeyCombination keys) { QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers()); }
 
@@ -118,6 +133,90 @@ TEST_F(EditorWindowTest, TheCursorStartsAtTheSerialAndTabFollowsTheFormsReadingO
   EXPECT_LE(window_->height(), 800);
   // A new invoice is dated today.
   EXPECT_EQ(qobject_cast<QDateEdit*>(window_->Field(QStringLiteral("date")))->date(), QDate::currentDate());
+}
+
+// A valid invoice whose fields the tests below change.
+const char* const kValidInvoice = R"({"date": "2024-03-05", "supplier": {"registration": "123-45-67891", "name": "상호"},
+  "buyer": {"registration": "220-81-62123"}, "supply": 1000, "items": [{"name": "점검비", "supply": 1000}]})";
+
+// What matters of a page's operations for comparing two prints: where each one goes and what it writes.
+std::vector<std::string> Operations(const PageRecord& page) {
+  std::vector<std::string> lines;
+  for (const DeviceOp& op : page.ops) {
+    lines.push_back(QStringLiteral("%1 %2,%3 %4,%5 %6 %7x%8 %9 %10")
+                        .arg(static_cast<int>(op.kind))
+                        .arg(op.from.x()).arg(op.from.y()).arg(op.to.x()).arg(op.to.y())
+                        .arg(op.unicode)
+                        .arg(op.cell.width()).arg(op.cell.height())
+                        .arg(op.image.width())
+                        .arg(op.pen.Color.red * 65536 + op.pen.Color.green * 256 + op.pen.Color.blue)
+                        .toStdString());
+  }
+  return lines;
+}
+
+TEST_F(EditorWindowTest, ATypedInvoiceIsSavedCanonicallyAndPrintsAsTheSameInvoiceWrittenByHand) {
+  // From the serial, Tab by Tab, as a clerk fills in the form.
+  const struct {
+    int tabs;  // before typing
+    const char* text;
+  } typing[] = {
+      {1, "123-45-67891"}, {1, "상호"}, {5, "220-81-62123"}, {1, "공급받는회사"}, {6, "1000"},
+      {3, "점검비"}, {2, "2"}, {1, "500"},
+  };
+  for (const auto& step : typing) {
+    for (int i = 0; i < step.tabs; ++i) Keys(Qt::Key_Tab);
+    TypeText(U(step.text));
+  }
+  // The item's supply is offered from quantity and unit price; tax and total are left to the reader.
+  EXPECT_EQ(Line("items[0].supply")->text(), QStringLiteral("1000"));
+  EXPECT_EQ(Line("tax")->placeholderText(), QStringLiteral("100"));
+  EXPECT_EQ(Line("total")->placeholderText(), QStringLiteral("1100"));
+  EXPECT_TRUE(window_->isWindowModified());
+
+  const QString path = scratch_.FilePath(QStringLiteral("typed.json"));
+  fileAnswers_.push_back(path);
+  Keys(Qt::CTRL | Qt::Key_S);
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_TRUE(information_.empty()) << information_.front();
+  EXPECT_FALSE(window_->isWindowModified());
+  EXPECT_EQ(window_->windowTitle(), U("세금계산서 작성 - typed.json[*]"));
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  EXPECT_EQ(QString::fromUtf8(ReadFileBytes(path)).toStdString(),
+            QStringLiteral("{\n"
+                           "  \"date\": \"%1\",\n"
+                           "  \"supplier\": {\n"
+                           "    \"registration\": \"123-45-67891\",\n"
+                           "    \"name\": \"상호\"\n"
+                           "  },\n"
+                           "  \"buyer\": {\n"
+                           "    \"registration\": \"220-81-62123\",\n"
+                           "    \"name\": \"공급받는회사\"\n"
+                           "  },\n"
+                           "  \"supply\": 1000,\n"
+                           "  \"items\": [\n"
+                           "    {\n"
+                           "      \"name\": \"점검비\",\n"
+                           "      \"quantity\": \"2\",\n"
+                           "      \"unit_price\": \"500\",\n"
+                           "      \"supply\": 1000\n"
+                           "    }\n"
+                           "  ]\n"
+                           "}\n")
+                .arg(today)
+                .toStdString());
+
+  PrintInvoices(ReadJsonInvoiceFile(path));
+  const QByteArray byHand = QStringLiteral(R"({"date": "%1", "supplier": {"registration": "123-45-67891", "name": "상호"},
+    "buyer": {"registration": "220-81-62123", "name": "공급받는회사"}, "supply": 1000,
+    "items": [{"name": "점검비", "quantity": "2", "unit_price": "500", "supply": 1000}]})").arg(today).toUtf8();
+  WriteFileBytes(scratch_.FilePath(QStringLiteral("hand.json")), byHand);
+  PrintInvoices(ReadJsonInvoiceFile(scratch_.FilePath(QStringLiteral("hand.json"))));
+  ASSERT_EQ(jobs_->size(), 2u);
+  ASSERT_EQ(jobs_->at(0).pages.size(), 1u);
+  ASSERT_EQ(jobs_->at(1).pages.size(), 1u);
+  EXPECT_EQ(Operations(jobs_->at(0).pages[0]), Operations(jobs_->at(1).pages[0]));
+  EXPECT_EQ(TextsWritten(jobs_->at(0).pages[0].ops, Cp949("공급받는회사")).size(), 2u);
 }
 
 }  // namespace
