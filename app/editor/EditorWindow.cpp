@@ -476,7 +476,7 @@ QString EditorWindow::FindingAt(const QString& key) const {
 const QImage& EditorWindow::PreviewImage() const { return preview_->Image(); }
 
 void EditorWindow::Edited(const FieldSlot& slot) {
-  QJsonValue value;
+  QJsonValue value(QJsonValue::Undefined);  // an empty field leaves its key out
   switch (slot.kind) {
     case Kind::Text: {
       const QString text = static_cast<QLineEdit*>(slot.widget)->text();

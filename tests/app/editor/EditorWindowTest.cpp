@@ -22,6 +22,7 @@
 #include "app/Program.h"
 #include "app/editor/EditorWindow.h"
 #include "input/JsonInvoiceFile.h"
+#include "input/InvoiceDraft.h"
 #include "platform/SaveFileWhole.h"
 #include "tests/support/PageQueries.h"
 
@@ -217,6 +218,137 @@ TEST_F(EditorWindowTest, ATypedInvoiceIsSavedCanonicallyAndPrintsAsTheSameInvoic
   ASSERT_EQ(jobs_->at(1).pages.size(), 1u);
   EXPECT_EQ(Operations(jobs_->at(0).pages[0]), Operations(jobs_->at(1).pages[0]));
   EXPECT_EQ(TextsWritten(jobs_->at(0).pages[0].ops, Cp949("공급받는회사")).size(), 2u);
+}
+
+TEST_F(EditorWindowTest, EachCheckAppearsAtItsFieldAsTypedAndGoesWhenMended) {
+  const QString path = scratch_.FilePath(QStringLiteral("valid.json"));
+  WriteFileBytes(path, kValidInvoice);
+  ASSERT_TRUE(window_->OpenFile(path));
+  const struct {
+    const char* key;
+    const char* typed;  // after what the field holds
+    const char* finding;
+  } cases[] = {
+      {"buyer.name", "가ก", "character 2 (U+0E01) is not in code page 949, so it cannot be printed"},
+      {"items[0].unit_price", "1,000",
+       "\"1,000\" is not a plain number; write it like \"12500\" or \"12.5\", without grouping commas or units"},
+      {"total", "1200", "1200 is not supply + tax = 1000 + 100 = 1100"},
+      {"supply", "0000000", "10000000000 is outside the amounts the form holds (-2147483648 to 2147483647)"},
+      {"supply", "0", "warning: the items' supply values add up to 1000, not the invoice's supply 10000"},
+      {"tax", "150", "warning: the tax 150 is neither 0 nor a tenth of the supply value 1000, which is 100"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Finding(c.key), "") << c.key;
+    Type(c.key, U(c.typed));
+    EXPECT_EQ(Finding(c.key), c.finding) << c.key;
+    // In words beside the field, not only in colour.
+    const auto* label = window_->findChild<QLabel*>(QLatin1String(c.key) + QStringLiteral(":finding"));
+    ASSERT_NE(label, nullptr) << c.key;
+    EXPECT_TRUE(label->isVisible()) << c.key;
+    for (qsizetype i = 0; i < U(c.typed).size(); ++i) Keys(Qt::Key_Backspace);
+    EXPECT_EQ(Finding(c.key), "") << c.key;
+    EXPECT_FALSE(label->isVisible()) << c.key;
+  }
+  // Mended, the invoice is the file as it was.
+  EXPECT_EQ(window_->Draft().invoices.at(0), ParseInvoiceDraft(kValidInvoice, QStringLiteral("valid.json")).invoices.at(0));
+}
+
+TEST_F(EditorWindowTest, AFileWithAValueTheReaderRefusesOpensWithTheFieldMarked) {
+  const QString path = scratch_.FilePath(QStringLiteral("draft.json"));
+  QByteArray bytes(kValidInvoice);
+  bytes.replace("2024-03-05", "2024-02-30");
+  WriteFileBytes(path, bytes);
+  ASSERT_TRUE(window_->OpenFile(path));
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(Finding("date"), "\"2024-02-30\" is not a date on the calendar");
+  EXPECT_EQ(window_->windowTitle(), U("세금계산서 작성 - draft.json[*]"));
+  // Printing refuses it in the reader's words and prints nothing.
+  Keys(Qt::CTRL | Qt::Key_P);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0], "draft.json: date: \"2024-02-30\" is not a date on the calendar");
+  EXPECT_TRUE(jobs_->empty());
+  // Saved as a draft, with a word that it will not print; its bytes are unchanged.
+  Keys(Qt::CTRL | Qt::Key_S);
+  ASSERT_EQ(information_.size(), 1u);
+  EXPECT_EQ(information_[0], "The draft was saved, but taxprint --print will refuse it: date: \"2024-02-30\" is not a date on the calendar");
+  EXPECT_EQ(ReadFileBytes(path), CanonicalInvoiceJson(ParseInvoiceDraft(bytes, QStringLiteral("draft.json"))));
+}
+
+TEST_F(EditorWindowTest, AFileThatIsNoInvoiceFileIsRefusedAndTheWindowStaysAsItWas) {
+  Type("serial", QStringLiteral("AB12345678"));
+  WriteFileBytes(scratch_.FilePath(QStringLiteral("bad.json")), "{\"date\": \"2024-03-05\", \"sirial\": \"x\"}");
+  WriteFileBytes(scratch_.FilePath(QStringLiteral("broken.json")), "{\"date\": ");
+  unsavedAnswer_ = EditorPrompts::Unsaved::Discard;
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"bad.json", "bad.json: sirial: unknown key; did you mean \"serial\"?"},
+      {"broken.json", "broken.json:1:10: "},
+  };
+  for (const auto& c : cases) {
+    errors_.clear();
+    fileAnswers_.push_back(scratch_.FilePath(QLatin1String(c.file)));
+    Keys(Qt::CTRL | Qt::Key_O);
+    ASSERT_EQ(errors_.size(), 1u) << c.file;
+    EXPECT_EQ(errors_[0].substr(errors_[0].find(c.file)).rfind(c.message, 0), 0u) << errors_[0];
+    EXPECT_EQ(Line("serial")->text(), QStringLiteral("AB12345678"));
+    EXPECT_EQ(window_->windowTitle(), U("세금계산서 작성[*]"));
+    EXPECT_TRUE(window_->isWindowModified());
+  }
+}
+
+TEST_F(EditorWindowTest, UnsavedChangesAreSavedDiscardedOrKeptAsTheUserAnswers) {
+  // Nothing changed: nothing is asked.
+  Keys(Qt::CTRL | Qt::Key_N);
+  EXPECT_TRUE(unsavedQuestions_.empty());
+
+  Type("serial", QStringLiteral("X"));
+  EXPECT_TRUE(window_->isWindowModified());
+  unsavedAnswer_ = EditorPrompts::Unsaved::Cancel;
+  EXPECT_FALSE(window_->close());
+  EXPECT_TRUE(window_->isVisible());
+  Keys(Qt::CTRL | Qt::Key_N);
+  ASSERT_EQ(unsavedQuestions_.size(), 2u);
+  EXPECT_EQ(unsavedQuestions_[0].toStdString(), "The invoices have unsaved changes. Save them?");
+  EXPECT_EQ(Line("serial")->text(), QStringLiteral("X"));
+
+  unsavedAnswer_ = EditorPrompts::Unsaved::Discard;
+  Keys(Qt::CTRL | Qt::Key_N);
+  EXPECT_EQ(Line("serial")->text(), QString());
+  EXPECT_FALSE(window_->isWindowModified());
+
+  Type("serial", QStringLiteral("Y"));
+  unsavedAnswer_ = EditorPrompts::Unsaved::Save;
+  const QString path = scratch_.FilePath(QStringLiteral("kept.json"));
+  fileAnswers_.push_back(path);
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(unsavedQuestions_.size(), 4u);
+  EXPECT_TRUE(ReadFileBytes(path).contains("\"serial\": \"Y\""));
+}
+
+TEST_F(EditorWindowTest, AFailedSaveSaysWhyAndLeavesTheOldFileAndTheWindowAsTheyWere) {
+  const QString path = scratch_.FilePath(QStringLiteral("valid.json"));
+  WriteFileBytes(path, kValidInvoice);
+  ASSERT_TRUE(window_->OpenFile(path));
+  Type("buyer.name", U("새이름"));
+  for (const SaveStep step : {SaveStep::Write, SaveStep::Rename}) {
+    errors_.clear();
+    SetSaveStepFaultsForTesting([step](SaveStep now) { return now == step ? ENOSPC : 0; });
+    Keys(Qt::CTRL | Qt::Key_S);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "Cannot save the file " + path.toStdString() + ": No space left on device");
+    EXPECT_EQ(ReadFileBytes(path), QByteArray(kValidInvoice));
+    EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("valid.json")});
+    EXPECT_TRUE(window_->isWindowModified());
+    EXPECT_EQ(Line("buyer.name")->text(), U("새이름"));
+  }
+  // The next try works.
+  SetSaveStepFaultsForTesting(nullptr);
+  Keys(Qt::CTRL | Qt::Key_S);
+  EXPECT_EQ(errors_.size(), 1u);
+  EXPECT_FALSE(window_->isWindowModified());
+  EXPECT_TRUE(QString::fromUtf8(ReadFileBytes(path)).contains(U("\"name\": \"새이름\"")));
 }
 
 }  // namespace
