@@ -751,25 +751,27 @@ bool EditorWindow::SaveAs() {
 }
 
 // One job of every invoice, as `taxprint --print` makes it of the saved file.
-bool EditorWindow::PrintInto(const std::function<void()>& setDestination) {
+// `destination` empty: wherever the printer sends jobs now.
+bool EditorWindow::PrintInto(const PrintDestinationFactory& destination) {
   if (draft_.invoices.size() > 1) draft_.listed = true;
+  const PrintDestinationFactory before = PrintDestinationFactoryInForce();
   try {
     Printer()->RequireIdle();
     const InvoiceFile file = ParseJsonInvoices(CanonicalInvoiceJson(draft_), DisplayName(), Folder());
-    setDestination();
+    if (destination) SetPrintDestinationFactory(destination);
     PrintInvoices(file);
   } catch (const Exception& failure) {
-    SetPrintDestinationFactory(nullptr);
+    SetPrintDestinationFactory(before);
     Prompts().tellError(this, ExceptionText(failure));
     return false;
   }
-  SetPrintDestinationFactory(nullptr);
+  SetPrintDestinationFactory(before);
   return true;
 }
 
 bool EditorWindow::Print() {
   // The printer's own choice: the default queue, or a PDF file when there is none.
-  if (!PrintInto([] {})) return false;
+  if (!PrintInto({})) return false;
   const QString file = Printer()->LastJobFile();
   if (!file.isEmpty()) Prompts().tellInformation(this, EditorTexts::tr("There is no default printer, so the invoices were saved as the PDF file %1.").arg(file));
   return true;
@@ -785,7 +787,7 @@ bool EditorWindow::ExportPdf() {
   const QFileInfo target(path);
   const QString partial = target.dir().filePath(
       QStringLiteral(".%1.%2.part").arg(target.fileName()).arg(QRandomGenerator::global()->generate64(), 0, 36));
-  if (!PrintInto([partial] { SetPrintDestinationFactory([partial] { return PdfFileDestination::NewFile(partial); }); })) return false;
+  if (!PrintInto([partial]() -> std::unique_ptr<PrintDestination> { return PdfFileDestination::NewFile(partial); })) return false;
   if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
     QFile::remove(partial);

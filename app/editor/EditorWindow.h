@@ -9,6 +9,7 @@
 
 #include "app/editor/SheetPreview.h"
 #include "input/InvoiceDraft.h"
+#include "platform/PrintDestination.h"
 
 class QCheckBox;
 class QComboBox;
@@ -110,7 +111,7 @@ class EditorWindow : public QMainWindow {
   bool MayDiscard();
   QString Folder() const;
   QString DisplayName() const;
-  bool PrintInto(const std::function<void()>& setDestination);
+  bool PrintInto(const PrintDestinationFactory& destination);
   QString FirstRefusal() const;
 
   void AddInvoice();

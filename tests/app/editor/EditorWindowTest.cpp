@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -349,6 +350,68 @@ TEST_F(EditorWindowTest, AFailedSaveSaysWhyAndLeavesTheOldFileAndTheWindowAsThey
   EXPECT_EQ(errors_.size(), 1u);
   EXPECT_FALSE(window_->isWindowModified());
   EXPECT_TRUE(QString::fromUtf8(ReadFileBytes(path)).contains(U("\"name\": \"새이름\"")));
+}
+
+TEST_F(EditorWindowTest, ThePreviewFollowsATypedCharacterAndIsThePrintedSheet) {
+  const QString path = scratch_.FilePath(QStringLiteral("valid.json"));
+  WriteFileBytes(path, kValidInvoice);
+  ASSERT_TRUE(window_->OpenFile(path));
+  auto* zoom = window_->findChild<QComboBox*>(QStringLiteral("zoom"));
+  auto* copies = window_->findChild<QComboBox*>(QStringLiteral("copies"));
+  zoom->setCurrentIndex(1);  // 100 %: 96 of the page's 600 pixels per inch
+  EXPECT_EQ(window_->PreviewImage().size(), QSize(794, 1123));  // A4 at 96 dots per inch
+  copies->setCurrentIndex(1);
+  EXPECT_EQ(window_->PreviewImage().size(), QSize(794, 561));
+  copies->setCurrentIndex(0);
+
+  const QImage before = window_->PreviewImage();
+  Type("buyer.name", U("가"));
+  const QImage typed = window_->PreviewImage();
+  EXPECT_NE(typed, before);
+  Keys(Qt::Key_Backspace);
+  EXPECT_EQ(window_->PreviewImage(), before);
+  Type("buyer.name", U("가"));
+
+  // The sheet a print of the same invoice gets, painted the same way, is the preview.
+  Keys(Qt::CTRL | Qt::Key_P);
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  ASSERT_EQ(jobs_->size(), 1u);
+  ASSERT_EQ(jobs_->front().pages.size(), 1u);
+  PagePainter painter;
+  EXPECT_EQ(PaintSheet(jobs_->front().pages[0], 96.0 / 600.0, PreviewCopies::Both, painter), typed);
+}
+
+TEST_F(EditorWindowTest, PrintingAndExportingMakeOneJobOfAllInvoicesAndTheNextTryWorksAfterAFault) {
+  const QString path = scratch_.FilePath(QStringLiteral("valid.json"));
+  WriteFileBytes(path, kValidInvoice);
+  ASSERT_TRUE(window_->OpenFile(path));
+  window_->findChild<QPushButton*>(QStringLiteral("Duplicate"))->click();
+  EXPECT_EQ(window_->Draft().invoices.size(), 2u);
+  EXPECT_EQ(window_->CurrentInvoice(), 1);
+  Type("buyer.name", U("둘째"));
+  Keys(Qt::CTRL | Qt::Key_P);
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  ASSERT_EQ(jobs_->size(), 1u);
+  ASSERT_EQ(jobs_->front().pages.size(), 2u);
+  EXPECT_TRUE(TextsWritten(jobs_->front().pages[0].ops, Cp949("둘째")).empty());
+  EXPECT_EQ(TextsWritten(jobs_->front().pages[1].ops, Cp949("둘째")).size(), 2u);
+
+  // A PDF file the user agreed to replace is replaced once the new one is whole.
+  // A name the new file cannot take (a folder's) fails, says why and leaves nothing behind.
+  ASSERT_TRUE(QDir(scratch_.Path()).mkdir(QStringLiteral("folder.pdf")));
+  fileAnswers_.push_back(scratch_.FilePath(QStringLiteral("folder.pdf")));
+  Keys(Qt::CTRL | Qt::Key_E);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0], "Cannot write the PDF file " + scratch_.FilePath(QStringLiteral("folder.pdf")).toStdString() + ": Is a directory");
+  EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("valid.json")});
+  const QString pdf = scratch_.FilePath(QStringLiteral("out.pdf"));
+  WriteFileBytes(pdf, "old");
+  fileAnswers_.push_back(pdf);
+  Keys(Qt::CTRL | Qt::Key_E);
+  EXPECT_EQ(errors_.size(), 1u) << errors_.back();
+  EXPECT_EQ(PdfPages(pdf), 2);
+  EXPECT_EQ(scratch_.Files(), (QStringList{QStringLiteral("out.pdf"), QStringLiteral("valid.json")}));
+  EXPECT_EQ(jobs_->size(), 1u);
 }
 
 }  // namespace
