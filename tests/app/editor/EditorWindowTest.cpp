@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <cerrno>
@@ -412,6 +413,32 @@ TEST_F(EditorWindowTest, PrintingAndExportingMakeOneJobOfAllInvoicesAndTheNextTr
   EXPECT_EQ(PdfPages(pdf), 2);
   EXPECT_EQ(scratch_.Files(), (QStringList{QStringLiteral("out.pdf"), QStringLiteral("valid.json")}));
   EXPECT_EQ(jobs_->size(), 1u);
+}
+
+TEST_F(EditorWindowTest, UnderAKoreanLocaleEverythingTheWindowShowsIsKorean) {
+  InstallTranslators(QStringLiteral("ko-KR"));
+  EditorWindow korean;
+  RemoveTranslators();
+  QStringList texts = {korean.windowTitle()};
+  for (QAction* action : korean.findChildren<QAction*>()) texts << action->text();
+  for (QMenu* menu : korean.menuBar()->findChildren<QMenu*>()) texts << menu->title();
+  for (QPushButton* button : korean.findChildren<QPushButton*>()) texts << button->text();
+  for (QLabel* label : korean.findChildren<QLabel*>()) texts << label->text();
+  for (QCheckBox* box : korean.findChildren<QCheckBox*>()) texts << box->text();
+  for (QComboBox* choice : korean.findChildren<QComboBox*>()) {
+    for (int i = 0; i < choice->count(); ++i) texts << choice->itemText(i);
+  }
+  for (QWidget* widget : korean.findChildren<QWidget*>()) texts << widget->accessibleName();
+  texts.removeAll(QString());
+  ASSERT_GT(texts.size(), 100);
+  // Latin letters only in names that have no Korean (PDF) and in the keys of menu entries,
+  // "(&F)", as Korean programs write them; digits and signs are any language's.
+  static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+  static const QRegularExpression mnemonic(QStringLiteral("\\(&[A-Z]\\)"));
+  for (QString text : texts) {
+    EXPECT_FALSE(text.remove(QStringLiteral("PDF")).remove(mnemonic).contains(latin)) << text.toStdString();
+  }
+  EXPECT_TRUE(texts.contains(U("새로 만들기(&N)")));
 }
 
 }  // namespace
