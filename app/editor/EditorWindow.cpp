@@ -570,7 +570,7 @@ void EditorWindow::Refresh() {
   TaxPrint record = DraftRecord(invoice, draft_.stamp, Folder());
   static_cast<QLineEdit*>(Field(QStringLiteral("tax")))->setPlaceholderText(QString::number(ComputedTax(record.SupplyAmount)));
   static_cast<QLineEdit*>(Field(QStringLiteral("total")))->setPlaceholderText(QString::number(ComputedTotal(record.SupplyAmount, record.TaxAmount)));
-  if (list_->item(current_) != nullptr) list_->item(current_)->setText(ListText(current_));
+  if (list_->item(current_) != nullptr) list_->item(current_)->setText(ListText(invoice, record.TotalAmount));
   UpdatePreview(record);
 }
 
@@ -625,19 +625,18 @@ void EditorWindow::UpdatePreview(TaxPrint& record) {
   preview_->SetImage(PaintSheet(page, scale, copies, painter_));
 }
 
-QString EditorWindow::ListText(int index) const {
-  const QJsonObject& invoice = draft_.invoices[index];
-  const TaxPrint record = DraftRecord(invoice, draft_.stamp, Folder());
+QString EditorWindow::ListText(const QJsonObject& invoice, qint64 total) {
   return QStringLiteral("%1  %2  %3")
-      .arg(FieldText(invoice.value(QStringLiteral("date"))), FieldText(ValueAt(invoice, QStringLiteral("buyer.name"))),
-           Grouped(record.TotalAmount));
+      .arg(FieldText(invoice.value(QStringLiteral("date"))), FieldText(ValueAt(invoice, QStringLiteral("buyer.name"))), Grouped(total));
 }
 
 void EditorWindow::UpdateList() {
   const bool was = showing_;
   showing_ = true;
   list_->clear();
-  for (int i = 0; i < static_cast<int>(draft_.invoices.size()); ++i) list_->addItem(ListText(i));
+  for (const QJsonObject& invoice : draft_.invoices) {
+    list_->addItem(ListText(invoice, DraftRecord(invoice, draft_.stamp, Folder()).TotalAmount));
+  }
   list_->setCurrentRow(current_);
   showing_ = was;
 }

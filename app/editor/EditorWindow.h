@@ -103,7 +103,8 @@ class EditorWindow : public QMainWindow {
   void ShowFindings(const std::vector<DraftFinding>& findings);
   void UpdatePreview(TaxPrint& record);
   void UpdateList();
-  QString ListText(int index) const;
+  // The list's line for an invoice: date, buyer, total.
+  static QString ListText(const QJsonObject& invoice, qint64 total);
   void UpdateTitle();
   void SetModified(bool modified);
 
