@@ -165,7 +165,8 @@ TEST_F(EditorWindowTest, ATypedInvoiceIsSavedCanonicallyAndPrintsAsTheSameInvoic
     const char* text;
   } typing[] = {
       {1, "123-45-67891"}, {1, "상호"}, {5, "220-81-62123"}, {1, "공급받는회사"}, {6, "1000"},
-      {3, "점검비"}, {2, "2"}, {1, "500"},
+      {1, "100"},  // the tax a tenth of the supply: left for the reader to compute
+      {2, "점검비"}, {2, "2"}, {1, "500"},
   };
   for (const auto& step : typing) {
     for (int i = 0; i < step.tabs; ++i) Keys(Qt::Key_Tab);
