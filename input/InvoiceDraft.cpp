@@ -299,10 +299,10 @@ TaxPrint DraftRecord(const QJsonObject& invoice, const std::optional<QJsonValue>
   TaxPrint record = CheckedInvoiceRecord(invoice, QString(), false, refusals);
   // What the checks of the printed page refuse is still in the record: a text too long for its
   // box, an amount too wide for its digit columns. Neither is drawn.
-  for (const ValueRefusal& refusal : refusals) {
-    if (AnsiString* text = TextAt(record, refusal.place)) *text = AnsiString();
-    if (refusal.place == QLatin1String("supply")) record.SupplyAmount = 0;
-    if (refusal.place == QLatin1String("tax")) record.TaxAmount = 0;
+  for (const PlacedFault& fault : PrintedFitFaults(record, QString())) {
+    if (AnsiString* text = TextAt(record, fault.place)) *text = AnsiString();
+    if (fault.place == QLatin1String("supply")) record.SupplyAmount = 0;
+    if (fault.place == QLatin1String("tax")) record.TaxAmount = 0;
   }
   // The stamp as a file reader gives it to printing; a stamp it would refuse is none named.
   if (stamp && stamp->isNull()) {

@@ -41,8 +41,14 @@ InvoiceDraft ParseInvoiceDraft(const QByteArray& bytes, const QString& name);
 // the order of the file format's table (a lone invoice's "stamp" first; at the file's level
 // "stamp" before "invoices"), two spaces of indentation, a final newline. A whole number is
 // written without point or exponent. Keys are written as the draft holds them, so a key left
-// out stays out; a key whose value is undefined is left out. Reading a canonical file with
-// ParseInvoiceDraft and writing it again gives the same bytes.
+// out stays out. A draft that is not `listed` but holds other than one invoice is written as
+// a list. Reading a canonical file with ParseInvoiceDraft and writing it again gives the same
+// bytes, and the file reader makes of it the records it makes of the file read.
+//
+// So that saving an unchanged file changes no byte, an editor sets a key only for what the
+// user typed: an emptied field removes its key unless the file had the key (then it stays an
+// empty text), and a tax or total is set only where the file had it or the user typed a value
+// other than the computed one (ComputedTax, ComputedTotal).
 QByteArray CanonicalInvoiceJson(const InvoiceDraft& draft);
 
 // One finding at one field of one invoice, in the very words `taxprint --check` prints after

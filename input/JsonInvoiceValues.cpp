@@ -211,15 +211,14 @@ void ReadParty(const QJsonObject& invoice, const QString& key, const QString& pl
 // hand) and an item's tax left out is 0.
 void ReadItem(const QJsonObject& item, const QString& place, int row, bool tenthTaxed, TaxPrint& record, Refusals& refusals) {
   CheckKeys(item, place, Keys(kItemKeys), refusals);
-  const auto text = [&](const char* key, auto check, auto value) {
-    const QString name = QString::fromLatin1(key);
+  const auto text = [&](const QString& name, auto check, auto value) {
     return refusals.Or(AnsiString(), [&] { return check(Child(place, name), value(item, name, place)); });
   };
-  record.ItemDate[row] = text("date", CheckedDate, StringAt);
-  record.ItemName[row] = text("name", CheckedText, StringAt);
-  record.ItemSpec[row] = text("standard", CheckedText, StringAt);
-  record.ItemQty[row] = text("quantity", CheckedText, TextOrIntegerAt);
-  record.ItemUnitPrice[row] = text("unit_price", CheckedUnitPrice, TextOrIntegerAt);
+  record.ItemDate[row] = text(QStringLiteral("date"), CheckedDate, StringAt);
+  record.ItemName[row] = text(QStringLiteral("name"), CheckedText, StringAt);
+  record.ItemSpec[row] = text(QStringLiteral("standard"), CheckedText, StringAt);
+  record.ItemQty[row] = text(QStringLiteral("quantity"), CheckedText, TextOrIntegerAt);
+  record.ItemUnitPrice[row] = text(QStringLiteral("unit_price"), CheckedUnitPrice, TextOrIntegerAt);
   const std::optional<std::int32_t> supply = refusals.Or(std::optional<std::int32_t>(), [&] {
     const std::optional<std::int32_t> given = AmountAt(item, QStringLiteral("supply"), place);
     if (!given) Refuse(Child(place, QStringLiteral("supply")), JsonInvoiceValuesTexts::tr("an item needs its supply value (%1)").arg(QStringLiteral("공급가액")));
@@ -230,7 +229,7 @@ void ReadItem(const QJsonObject& item, const QString& place, int row, bool tenth
   const std::optional<std::int32_t> tax =
       refusals.Or(std::optional<std::int32_t>(), [&] { return AmountAt(item, QStringLiteral("tax"), place); });
   record.ItemTax[row] = DecimalText(tax ? *tax : tenthTaxed ? static_cast<std::int32_t>(TenthTax(supply.value_or(0)).tax) : 0);
-  record.ItemNote[row] = text("note", CheckedText, StringAt);
+  record.ItemNote[row] = text(QStringLiteral("note"), CheckedText, StringAt);
 }
 
 TaxPrint ReadInvoice(const QJsonObject& invoice, const QString& place, const QStringList& known, Refusals& refusals) {

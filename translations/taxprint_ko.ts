@@ -864,7 +864,7 @@ share/doc/taxprint/examples에 있습니다). 인쇄하기 전에 모든 파일�
     <name>SaveFileWhole</name>
     <message>
         <source>Cannot save the file %1: %2</source>
-        <translation>파일 %1을(를) 저장할 수 없습니다: %2</translation>
+        <translation>%1 파일을 저장할 수 없습니다: %2</translation>
     </message>
 </context>
 <context>
