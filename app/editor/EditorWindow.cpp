@@ -218,6 +218,7 @@ void RestoreDefaultPrompts() { Prompts() = DefaultPrompts(); }
 
 EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
   draft_.invoices.push_back(NewInvoice());
+  opened_.emplace_back();
 
   auto* splitter = new QSplitter(this);
   auto* left = new QWidget(splitter);
@@ -479,8 +480,9 @@ void EditorWindow::Edited(const FieldSlot& slot) {
   QJsonValue value(QJsonValue::Undefined);  // an empty field leaves its key out
   switch (slot.kind) {
     case Kind::Text: {
+      // An emptied text the file had stays an empty text, so that the file's bytes come back.
       const QString text = static_cast<QLineEdit*>(slot.widget)->text();
-      if (!text.isEmpty()) value = text;
+      if (!text.isEmpty() || !ValueAt(opened_[current_], slot.key).isUndefined()) value = text;
       break;
     }
     case Kind::Amount:
@@ -499,8 +501,9 @@ void EditorWindow::Edited(const FieldSlot& slot) {
       value = static_cast<QCheckBox*>(slot.widget)->isChecked();
       break;
   }
-  // A tax or total equal to what the reader computes is left for the reader to compute.
-  if ((slot.key == QLatin1String("tax") || slot.key == QLatin1String("total")) && value.isDouble()) {
+  // A tax or total equal to what the reader computes is left for the reader to compute, unless the file gave it.
+  if ((slot.key == QLatin1String("tax") || slot.key == QLatin1String("total")) && value.isDouble() &&
+      !opened_[current_].contains(slot.key)) {
     draft_.invoices[current_].remove(slot.key);
     const TaxPrint record = DraftRecord(draft_.invoices[current_], draft_.stamp, Folder());
     const qint64 computed = slot.key == QLatin1String("tax") ? ComputedTax(record.SupplyAmount)
@@ -673,6 +676,7 @@ bool EditorWindow::NewFile() {
   if (!MayDiscard()) return false;
   draft_ = InvoiceDraft();
   draft_.invoices.push_back(NewInvoice());
+  opened_.assign(1, QJsonObject());
   path_.clear();
   current_ = 0;
   ShowInvoice();
@@ -692,6 +696,7 @@ bool EditorWindow::OpenFile(const QString& path) {
   }
   if (draft.invoices.empty()) draft.invoices.push_back(NewInvoice());
   draft_ = std::move(draft);
+  opened_ = draft_.invoices;
   path_ = QFileInfo(path).absoluteFilePath();
   current_ = 0;
   ShowInvoice();
@@ -798,6 +803,7 @@ bool EditorWindow::ExportPdf() {
 
 void EditorWindow::AddInvoice() {
   draft_.invoices.insert(draft_.invoices.begin() + current_ + 1, NewInvoice());
+  opened_.insert(opened_.begin() + current_ + 1, QJsonObject());
   draft_.listed = true;
   SetModified(true);
   SelectInvoice(current_ + 1);
@@ -806,6 +812,7 @@ void EditorWindow::AddInvoice() {
 void EditorWindow::DuplicateInvoice() {
   const QJsonObject copy = draft_.invoices[current_];
   draft_.invoices.insert(draft_.invoices.begin() + current_ + 1, copy);
+  opened_.insert(opened_.begin() + current_ + 1, opened_[current_]);
   draft_.listed = true;
   SetModified(true);
   SelectInvoice(current_ + 1);
@@ -815,8 +822,10 @@ void EditorWindow::DeleteInvoice() {
   // A file holds one invoice at least: the last one is emptied instead.
   if (draft_.invoices.size() == 1) {
     draft_.invoices[0] = NewInvoice();
+    opened_[0] = QJsonObject();
   } else {
     draft_.invoices.erase(draft_.invoices.begin() + current_);
+    opened_.erase(opened_.begin() + current_);
     current_ = std::min(current_, static_cast<int>(draft_.invoices.size()) - 1);
   }
   SetModified(true);
@@ -827,6 +836,7 @@ void EditorWindow::MoveInvoice(int by) {
   const int to = current_ + by;
   if (to < 0 || to >= static_cast<int>(draft_.invoices.size())) return;
   std::swap(draft_.invoices[current_], draft_.invoices[to]);
+  std::swap(opened_[current_], opened_[to]);
   current_ = to;
   SetModified(true);
   ShowInvoice();

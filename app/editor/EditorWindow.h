@@ -121,6 +121,8 @@ class EditorWindow : public QMainWindow {
   void MoveInvoice(int by);
 
   InvoiceDraft draft_;
+  // Each invoice as the file had it (empty for one added here): the keys a save keeps.
+  std::vector<QJsonObject> opened_;
   QString path_;
   int current_ = 0;
   bool showing_ = false;  // widgets are being filled from the draft, not edited

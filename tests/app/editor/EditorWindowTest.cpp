@@ -442,4 +442,20 @@ TEST_F(EditorWindowTest, UnderAKoreanLocaleEverythingTheWindowShowsIsKorean) {
   EXPECT_TRUE(texts.contains(U("새로 만들기(&N)")));
 }
 
+TEST_F(EditorWindowTest, SavingAnUnchangedCanonicalFileChangesNoByte) {
+  const QString path = scratch_.FilePath(QStringLiteral("sample.json"));
+  const QByteArray canonical = CanonicalInvoiceJson(
+      ParseInvoiceDraft(ReadFileBytes(SourcePath(QStringLiteral("examples/sample.json"))), QStringLiteral("sample.json")));
+  ASSERT_TRUE(canonical.contains("\"serial\": \"\""));
+  WriteFileBytes(path, canonical);
+  ASSERT_TRUE(window_->OpenFile(path));
+  // Typed and taken back: the empty serial the file had stays.
+  Type("serial", QStringLiteral("X"));
+  Keys(Qt::Key_Backspace);
+  window_->SelectInvoice(1);
+  Keys(Qt::CTRL | Qt::Key_S);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(ReadFileBytes(path), canonical);
+}
+
 }  // namespace
