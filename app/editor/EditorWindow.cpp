@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QResizeEvent>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSplitter>
@@ -284,6 +285,9 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
   rightLayout->addLayout(options);
   previewArea_ = new QScrollArea(right);
   previewArea_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  // A scroll bar that comes and goes would change the width the page is fitted to, and again.
+  previewArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  previewArea_->viewport()->installEventFilter(this);
   preview_ = new SheetView;
   preview_->setAccessibleName(EditorTexts::tr("Printed page"));
   previewArea_->setWidget(preview_);
@@ -840,6 +844,15 @@ void EditorWindow::MoveInvoice(int by) {
   current_ = to;
   SetModified(true);
   ShowInvoice();
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A page fitted to the width follows the preview's width.
+  if (watched == previewArea_->viewport() && event->type() == QEvent::Resize && zoom_->currentIndex() == 0 &&
+      static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width()) {
+    Refresh();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

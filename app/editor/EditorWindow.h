@@ -81,6 +81,7 @@ class EditorWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   enum class Kind { Text, Amount, Date, ItemDate, Receipt, UnitPriceBox };

@@ -366,6 +366,14 @@ TEST_F(EditorWindowTest, ThePreviewFollowsATypedCharacterAndIsThePrintedSheet) {
   EXPECT_EQ(window_->PreviewImage().size(), QSize(794, 561));
   copies->setCurrentIndex(0);
 
+  // Fitted to the width, the page follows the window's width.
+  zoom->setCurrentIndex(0);
+  const int fitted = window_->PreviewImage().width();
+  window_->resize(window_->width() - 200, window_->height());
+  QApplication::processEvents();
+  EXPECT_LT(window_->PreviewImage().width(), fitted);
+  zoom->setCurrentIndex(1);
+
   const QImage before = window_->PreviewImage();
   Type("buyer.name", U("가"));
   const QImage typed = window_->PreviewImage();
