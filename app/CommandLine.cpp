@@ -44,6 +44,7 @@ const char* const kUsage = QT_TRANSLATE_NOOP(
     "       taxprint --print FILE... [--printer QUEUE]\n"
     "       taxprint --print FILE --pdf OUT.pdf\n"
     "       taxprint --check FILE...\n"
+    "       taxprint --edit [FILE]\n"
     "       taxprint --help | --version\n"
     "\n"
     "Prints Korean VAT tax invoices. Without an argument the window prints a sample invoice;\n"
@@ -54,6 +55,7 @@ const char* const kUsage = QT_TRANSLATE_NOOP(
     "  --pdf OUT.pdf      write the job of one FILE into the new PDF file OUT.pdf (an existing\n"
     "                     file is never replaced)\n"
     "  --check FILE...    check the files and print nothing\n"
+    "  --edit [FILE]      write invoices in the editor's window (FILE, or a new invoice)\n"
     "\n"
     "FILE is a UTF-8 JSON invoice file (see examples/sample.json, installed in\n"
     "share/doc/taxprint/examples). Every file is checked before anything is printed; what does\n"
@@ -81,6 +83,8 @@ QString Written(const QString& name) { return (name.size() == 1 ? QStringLiteral
 
 Command Parse(const QStringList& arguments) {
   if (arguments.isEmpty()) throw UsageError(CommandLineTexts::tr("no command given"));
+  // What the editor takes went to the window before the command line was read.
+  if (arguments[0] == QLatin1String("--edit")) throw UsageError(CommandLineTexts::tr("--edit takes at most one FILE"));
   const struct {
     QCommandLineOption option;
     Command::Kind kind;
@@ -335,6 +339,15 @@ bool WantsWindow(const QStringList& arguments) {
 bool MayPrint(const QStringList& arguments) { return !arguments.isEmpty() && arguments[0] == QStringLiteral("--print"); }
 
 QString WindowFile(const QStringList& arguments) { return arguments.size() == 1 ? arguments[0] : QString(); }
+
+bool WantsEditor(const QStringList& arguments) {
+  if (arguments.isEmpty() || arguments[0] != QLatin1String("--edit")) return false;
+  if (arguments.size() == 1) return true;
+  // The desktop's %f gives a name as it is; one that starts with - is written ./-x.json.
+  return arguments.size() == 2 && !arguments[1].startsWith(QLatin1Char('-'));
+}
+
+QString EditorFile(const QStringList& arguments) { return WantsEditor(arguments) ? arguments.value(1) : QString(); }
 
 int RunCommandLine(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   Command command;

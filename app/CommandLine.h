@@ -9,6 +9,7 @@
 //   taxprint --print FILE... [--printer QUEUE]   one job per file, in order
 //   taxprint --print FILE --pdf OUT.pdf           one job into a new PDF file, never replaced
 //   taxprint --check FILE...                      checks the files, prints nothing
+//   taxprint --edit [FILE]                        the invoice editor's window (see WantsEditor)
 //   taxprint --help | --version
 // Every file (with its stamp) is checked before any job starts. Exit codes: 0 when everything
 // was printed (or checked), 1 when a file or the command line was refused and nothing was
@@ -21,6 +22,12 @@
 bool WantsWindow(const QStringList& arguments);
 // The invoice file the window prints, or empty for the sample.
 QString WindowFile(const QStringList& arguments);
+
+// True when `arguments` ask for the invoice editor: --edit, alone or with one FILE. Any other
+// use of --edit is refused by RunCommandLine.
+bool WantsEditor(const QStringList& arguments);
+// The file the editor opens, or empty for a new invoice.
+QString EditorFile(const QStringList& arguments);
 
 // True when the command line may print pages (it starts with --print): only then does it
 // need a graphical application object; any other command runs on a core one.

@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Display.h"
+#include "app/editor/EditorWindow.h"
 #include "app/Program.h"
 #include "output/DestinationChoice.h"
 #include "platform/Application.h"
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
 
   SetDefaultDestinationChoice(OpenDefaultDestination);
 
-  if (WantsWindow(arguments)) {
-    const QString file = WindowFile(arguments);
+  const bool editor = WantsEditor(arguments);
+  if (editor || WantsWindow(arguments)) {
+    const QString file = editor ? EditorFile(arguments) : WindowFile(arguments);
     // Qt would end the process with an abort and a hint about reinstalling.
     const QString missing = MissingDisplay(QProcessEnvironment::systemEnvironment());
     if (!missing.isEmpty()) {
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     }
     GuardedApplication application(argc, argv);
     InstallTranslators(QLocale::system().uiLanguages().value(0));
+    if (editor) return RunProgram([&file] { StartEditor(file); });
     if (file.isEmpty()) return RunProgram(StartUp);
     return RunProgram([&file] { StartUpWithFile(file); });
   }

@@ -22,6 +22,8 @@ void SetDefaultDestinationChoice(PrintDestinationFactory choice) { DefaultChoice
 
 void SetPrintDestinationFactory(PrintDestinationFactory factory) { ChosenFactory() = std::move(factory); }
 
+PrintDestinationFactory PrintDestinationFactoryInForce() { return ChosenFactory(); }
+
 std::unique_ptr<PrintDestination> OpenPrintDestination() {
   if (const PrintDestinationFactory& factory = ChosenFactory()) return factory();
   const PrintDestinationFactory& choice = DefaultChoice();

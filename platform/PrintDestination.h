@@ -73,3 +73,5 @@ void SetDefaultDestinationChoice(PrintDestinationFactory choice);
 // Replaces the printer's choice of destination for every later job; an empty factory restores
 // the printer's own choice. Commands, tests and previews use it to print elsewhere.
 void SetPrintDestinationFactory(PrintDestinationFactory factory);
+// The factory set now (empty when none is), for whoever replaces it for a while and puts it back.
+PrintDestinationFactory PrintDestinationFactoryInForce();

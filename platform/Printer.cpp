@@ -12,6 +12,12 @@ TPrinter* Printer() {
   return printer;
 }
 
+std::unique_ptr<TPrinter> TPrinter::Recording(PaperGeometry paper) {
+  std::unique_ptr<TPrinter> printer(new TPrinter());
+  printer->canvas_.OpenJob(paper);
+  return printer;
+}
+
 void TPrinter::RequireIdle() const {
   if (Printing()) throw EPrinter("Printing in progress");
 }

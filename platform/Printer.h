@@ -42,6 +42,13 @@ class TPrinter {
   int PageNumber() const { return pageNumber_; }
   TCanvas* Canvas() { return &canvas_; }
 
+  // A printer of its own whose one page on `paper` is open from the start and goes nowhere:
+  // drawing on it to look at the page (a preview) neither waits, nor processes events, nor
+  // touches the process-wide printer and its job. TakeRecordedPage gives the page drawn so far
+  // and opens an empty one.
+  static std::unique_ptr<TPrinter> Recording(PaperGeometry paper);
+  PageRecord TakeRecordedPage() { return canvas_.TakePage(); }
+
   // Where the last finished job went, in words for the user.
   QString LastJobTarget() const { return lastJobTarget_; }
   // The file the last finished job was written to; empty when it went to a printer.

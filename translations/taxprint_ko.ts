@@ -15,47 +15,6 @@
         <translation>이 파일을 처리하려면 이 컴퓨터가 허용하는 것보다 많은 메모리가 필요합니다</translation>
     </message>
     <message>
-        <source>Usage: taxprint [FILE]
-       taxprint --print FILE... [--printer QUEUE]
-       taxprint --print FILE --pdf OUT.pdf
-       taxprint --check FILE...
-       taxprint --help | --version
-
-Prints Korean VAT tax invoices. Without an argument the window prints a sample invoice;
-with FILE, a click prints the invoices in FILE (read anew at every click).
-
-  --print FILE...    print each file as one job, without a window, on the default printer
-  --printer QUEUE    print on the CUPS queue QUEUE instead
-  --pdf OUT.pdf      write the job of one FILE into the new PDF file OUT.pdf (an existing
-                     file is never replaced)
-  --check FILE...    check the files and print nothing
-
-FILE is a UTF-8 JSON invoice file (see examples/sample.json, installed in
-share/doc/taxprint/examples). Every file is checked before anything is printed; what does
-not add up is warned about. Exit status: 0 all printed, 1 refused (nothing printed), 2
-printing failed.
-</source>
-        <translation>사용법: taxprint [FILE]
-        taxprint --print FILE... [--printer QUEUE]
-        taxprint --print FILE --pdf OUT.pdf
-        taxprint --check FILE...
-        taxprint --help | --version
-
-부가가치세 세금계산서를 인쇄합니다. 인수 없이 실행하면 창에서 견본 세금계산서를 인쇄하고,
-FILE을 주면 버튼을 누를 때마다 FILE을 새로 읽어 그 안의 세금계산서를 인쇄합니다.
-
-  --print FILE...    창 없이 파일마다 작업 하나로 기본 프린터에 인쇄합니다
-  --printer QUEUE    기본 프린터 대신 CUPS 인쇄 대기열 QUEUE에 인쇄합니다
-  --pdf OUT.pdf      FILE 하나의 작업을 새 PDF 파일 OUT.pdf에 씁니다 (이미 있는 파일은
-                     바꾸지 않습니다)
-  --check FILE...    파일을 검사만 하고 인쇄하지 않습니다
-
-FILE은 UTF-8 JSON 세금계산서 파일입니다 (examples/sample.json 참고, 설치하면
-share/doc/taxprint/examples에 있습니다). 인쇄하기 전에 모든 파일을 검사하며, 금액이 맞지
-않는 곳은 경고합니다. 종료 상태: 0 모두 인쇄함, 1 거부함 (인쇄하지 않음), 2 인쇄 실패.
-</translation>
-    </message>
-    <message>
         <source>no command given</source>
         <translation>명령이 없습니다</translation>
     </message>
@@ -156,6 +115,55 @@ Try &apos;taxprint --help&apos;.</source>
     <message>
         <source>%1: approval number %2</source>
         <translation>%1: 승인번호 %2</translation>
+    </message>
+    <message>
+        <source>Usage: taxprint [FILE]
+       taxprint --print FILE... [--printer QUEUE]
+       taxprint --print FILE --pdf OUT.pdf
+       taxprint --check FILE...
+       taxprint --edit [FILE]
+       taxprint --help | --version
+
+Prints Korean VAT tax invoices. Without an argument the window prints a sample invoice;
+with FILE, a click prints the invoices in FILE (read anew at every click).
+
+  --print FILE...    print each file as one job, without a window, on the default printer
+  --printer QUEUE    print on the CUPS queue QUEUE instead
+  --pdf OUT.pdf      write the job of one FILE into the new PDF file OUT.pdf (an existing
+                     file is never replaced)
+  --check FILE...    check the files and print nothing
+  --edit [FILE]      write invoices in the editor&apos;s window (FILE, or a new invoice)
+
+FILE is a UTF-8 JSON invoice file (see examples/sample.json, installed in
+share/doc/taxprint/examples). Every file is checked before anything is printed; what does
+not add up is warned about. Exit status: 0 all printed, 1 refused (nothing printed), 2
+printing failed.
+</source>
+        <translation>사용법: taxprint [FILE]
+        taxprint --print FILE... [--printer QUEUE]
+        taxprint --print FILE --pdf OUT.pdf
+        taxprint --check FILE...
+        taxprint --edit [FILE]
+        taxprint --help | --version
+
+부가가치세 세금계산서를 인쇄합니다. 인수 없이 실행하면 창에서 견본 세금계산서를 인쇄하고,
+FILE을 주면 버튼을 누를 때마다 FILE을 새로 읽어 그 안의 세금계산서를 인쇄합니다.
+
+  --print FILE...    창 없이 파일마다 작업 하나로 기본 프린터에 인쇄합니다
+  --printer QUEUE    기본 프린터 대신 CUPS 인쇄 대기열 QUEUE에 인쇄합니다
+  --pdf OUT.pdf      FILE 하나의 작업을 새 PDF 파일 OUT.pdf에 씁니다 (이미 있는 파일은
+                     바꾸지 않습니다)
+  --check FILE...    파일을 검사만 하고 인쇄하지 않습니다
+  --edit [FILE]      작성 창에서 세금계산서를 작성합니다 (FILE, 또는 새 세금계산서)
+
+FILE은 UTF-8 JSON 세금계산서 파일입니다 (examples/sample.json 참고, 설치하면
+share/doc/taxprint/examples에 있습니다). 인쇄하기 전에 모든 파일을 검사하며, 금액이 맞지
+않는 곳은 경고합니다. 종료 상태: 0 모두 인쇄함, 1 거부함 (인쇄하지 않음), 2 인쇄 실패.
+</translation>
+    </message>
+    <message>
+        <source>--edit takes at most one FILE</source>
+        <translation>--edit에는 FILE을 하나까지만 줄 수 있습니다</translation>
     </message>
 </context>
 <context>
@@ -321,6 +329,141 @@ Try &apos;taxprint --help&apos;.</source>
     <message>
         <source>QT_QPA_PLATFORM=%1 needs %2 or %3, and neither is set</source>
         <translation>QT_QPA_PLATFORM=%1에는 %2 또는 %3이(가) 필요한데 어느 것도 설정되어 있지 않습니다</translation>
+    </message>
+</context>
+<context>
+    <name>Editor</name>
+    <message>
+        <source>warning: %1</source>
+        <translation>경고: %1</translation>
+    </message>
+    <message>
+        <source>note: %1</source>
+        <translation>참고: %1</translation>
+    </message>
+    <message>
+        <source>Invoice files (*.json);;All files (*)</source>
+        <translation>세금계산서 파일 (*.json);;모든 파일 (*)</translation>
+    </message>
+    <message>
+        <source>Open an invoice file</source>
+        <translation>세금계산서 파일 열기</translation>
+    </message>
+    <message>
+        <source>Save the invoice file</source>
+        <translation>세금계산서 파일 저장</translation>
+    </message>
+    <message>
+        <source>Export a PDF file</source>
+        <translation>PDF 파일로 내보내기</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF 파일 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Invoices</source>
+        <translation>세금계산서 목록</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>추가</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>복제</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>삭제</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>위로</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>아래로</translation>
+    </message>
+    <message>
+        <source>Both copies</source>
+        <translation>두 장 모두</translation>
+    </message>
+    <message>
+        <source>Upper copy</source>
+        <translation>윗장만</translation>
+    </message>
+    <message>
+        <source>Copies shown</source>
+        <translation>보이는 장</translation>
+    </message>
+    <message>
+        <source>Fit to width</source>
+        <translation>너비에 맞춤</translation>
+    </message>
+    <message>
+        <source>100 %</source>
+        <translation>실제 크기</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>배율</translation>
+    </message>
+    <message>
+        <source>Printed page</source>
+        <translation>인쇄될 면</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>파일(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>새로 만들기(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>열기(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>저장(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>다른 이름으로 저장(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>인쇄(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Export PDF...</source>
+        <translation>PDF로 내보내기(&amp;E)...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>닫기(&amp;C)</translation>
+    </message>
+    <message>
+        <source>new invoice file</source>
+        <translation>새 세금계산서 파일</translation>
+    </message>
+    <message>
+        <source>The invoices have unsaved changes. Save them?</source>
+        <translation>세금계산서에 저장하지 않은 변경 사항이 있습니다. 저장하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>The draft was saved, but taxprint --print will refuse it: %1</source>
+        <translation>초안을 저장했지만 taxprint --print는 이 파일을 거부합니다: %1</translation>
+    </message>
+    <message>
+        <source>There is no default printer, so the invoices were saved as the PDF file %1.</source>
+        <translation>기본 프린터가 없어서 세금계산서를 PDF 파일 %1(으)로 저장했습니다.</translation>
+    </message>
+    <message>
+        <source>Cannot write the PDF file %1: %2</source>
+        <translation>PDF 파일 %1을(를) 쓸 수 없습니다: %2</translation>
     </message>
 </context>
 <context>

@@ -301,6 +301,9 @@ TEST_F(CommandLineTest, UsageHelpAndVersion) {
        1, "", "--printer and --pdf exclude each other"},
       {{QStringLiteral("--check"), QStringLiteral("a.json"), QStringLiteral("--pdf"), QStringLiteral("o.pdf")}, 1, "", "--pdf goes with --print"},
       {{QStringLiteral("a.json"), QStringLiteral("b.json")}, 1, "", "to print several, use --print FILE..."},
+      {{QStringLiteral("--help")}, 0, "taxprint --edit [FILE]", ""},
+      {{QStringLiteral("--edit"), QStringLiteral("a.json"), QStringLiteral("b.json")}, 1, "", "--edit takes at most one FILE"},
+      {{QStringLiteral("--edit"), QStringLiteral("-x.json")}, 1, "", "--edit takes at most one FILE"},
   };
   for (const Case& c : cases) {
     const Outcome run = Taxprint(c.arguments);

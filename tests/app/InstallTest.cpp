@@ -52,6 +52,11 @@ TEST(InstallTest, EverythingTheHelpAndTheReadmeNameIsInstalledAndTheMenuStartsBe
   const QString entry = root.filePath(QStringLiteral("share/applications/taxprint.desktop"));
   EXPECT_EQ(EntryKey(entry, QStringLiteral("Exec")), root.filePath(QStringLiteral("bin/taxprint")) + QStringLiteral(" %f"));
   EXPECT_EQ(EntryKey(entry, QStringLiteral("Path")), root.filePath(QStringLiteral("share/taxprint")));
+  EXPECT_EQ(EntryKey(entry, QStringLiteral("Name[ko]")), QString::fromUtf8("계산서 인쇄 하기"));
+  const QString editor = root.filePath(QStringLiteral("share/applications/taxprint-edit.desktop"));
+  EXPECT_EQ(EntryKey(editor, QStringLiteral("Exec")), root.filePath(QStringLiteral("bin/taxprint")) + QStringLiteral(" --edit %f"));
+  EXPECT_EQ(EntryKey(editor, QStringLiteral("Name[ko]")), QString::fromUtf8("세금계산서 작성"));
+  EXPECT_EQ(EntryKey(editor, QStringLiteral("Path")), root.filePath(QStringLiteral("share/taxprint")));
   EXPECT_EQ(ReadFileBytes(root.filePath(QStringLiteral("share/taxprint/Stamp.bmp"))), ReadFileBytes(SourcePath(QStringLiteral("Stamp.bmp"))));
 }
 
@@ -61,6 +66,8 @@ TEST(InstallTest, AStagedInstallNamesTheFinalFolders) {
   Install(QStringLiteral("/opt/taxprint"), stage.path());
   const QString entry = stage.filePath(QStringLiteral("opt/taxprint/share/applications/taxprint.desktop"));
   EXPECT_EQ(EntryKey(entry, QStringLiteral("Exec")), QStringLiteral("/opt/taxprint/bin/taxprint %f"));
+  EXPECT_EQ(EntryKey(stage.filePath(QStringLiteral("opt/taxprint/share/applications/taxprint-edit.desktop")), QStringLiteral("Exec")),
+            QStringLiteral("/opt/taxprint/bin/taxprint --edit %f"));
   EXPECT_EQ(EntryKey(entry, QStringLiteral("Path")), QStringLiteral("/opt/taxprint/share/taxprint"));
   EXPECT_TRUE(QFileInfo::exists(stage.filePath(QStringLiteral("opt/taxprint/share/taxprint/Stamp.bmp"))));
 }
