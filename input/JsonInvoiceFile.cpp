@@ -116,7 +116,8 @@ CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_
   }
   const StreamedInvoices streamed =
       ReadJsonInvoiceStream(file_->Get(), kMaxInvoiceFileBytes, path, QFileInfo(path).absolutePath(), [this](TaxPrint&& invoice, const QString& place) {
-        GatherFindings(invoice, place, warnings_, notes_);
+        warnings_.Add(place, InvoiceWarnings(invoice, place));
+        notes_.Add(place, FittedTextNotes(invoice, place));
         ++count_;
       });
   if (!streamed.sound) refuseAsWhole();

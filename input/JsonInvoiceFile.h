@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "input/FileFindings.h"
 #include "input/InvoiceWarnings.h"
 #include "invoice/TaxPrint.h"
 #include "platform/FileDescriptor.h"
@@ -49,8 +50,8 @@ class CheckedInvoiceFile {
 
   const QString& Path() const { return path_; }
   int Count() const { return count_; }
-  const std::vector<InvoiceWarning>& Warnings() const { return warnings_; }
-  const std::vector<InvoiceWarning>& Notes() const { return notes_; }
+  const FileFindings& Warnings() const { return warnings_; }
+  const FileFindings& Notes() const { return notes_; }
 
   // Reads the file again from its start and hands each invoice's record, ready to print with
   // its stamp, to `take` in the file's order. Throws EInvoiceFile ("FILE: the file changed
@@ -61,8 +62,8 @@ class CheckedInvoiceFile {
  private:
   QString path_;
   int count_ = 0;
-  std::vector<InvoiceWarning> warnings_;
-  std::vector<InvoiceWarning> notes_;
+  FileFindings warnings_;
+  FileFindings notes_;
   QString stamp_;
   bool stampByHand_ = false;
   QByteArray digest_;
