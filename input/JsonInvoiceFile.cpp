@@ -189,8 +189,8 @@ CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_
     const InvoiceFile file = XmlInvoiceFile(*bytes, path);
     xml_ = true;
     count_ = 1;
-    warnings_ = file.warnings;
-    notes_ = file.notes;
+    warnings_.Add(QString(), std::vector<InvoiceWarning>(file.warnings));
+    notes_.Add(QString(), std::vector<InvoiceWarning>(file.notes));
     approvalNumber_ = file.approvalNumber;
     summary_.Add(file.invoices.front());
     summary_.approvalNumber = approvalNumber_;
@@ -200,7 +200,8 @@ CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_
   }
   const StreamedInvoices streamed =
       ReadJsonInvoiceStream(file_->Get(), kMaxInvoiceFileBytes, path, QFileInfo(path).absolutePath(), [this](TaxPrint&& invoice, const QString& place) {
-        GatherFindings(invoice, place, warnings_, notes_);
+        warnings_.Add(place, InvoiceWarnings(invoice, place));
+        notes_.Add(place, FittedTextNotes(invoice, place));
         summary_.Add(invoice);
         ++count_;
       });

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "input/FileFindings.h"
 #include "input/InvoiceWarnings.h"
 #include "invoice/InvoiceSummary.h"
 #include "invoice/TaxPrint.h"
@@ -54,8 +55,8 @@ class CheckedInvoiceFile {
 
   const QString& Path() const { return path_; }
   int Count() const { return count_; }
-  const std::vector<InvoiceWarning>& Warnings() const { return warnings_; }
-  const std::vector<InvoiceWarning>& Notes() const { return notes_; }
+  const FileFindings& Warnings() const { return warnings_; }
+  const FileFindings& Notes() const { return notes_; }
   // An XML invoice's approval number (승인번호); empty for JSON files and where none is given.
   const QString& ApprovalNumber() const { return approvalNumber_; }
   // The invoices of the first pass as a whole, for the printed document's metadata.
@@ -70,9 +71,9 @@ class CheckedInvoiceFile {
  private:
   QString path_;
   int count_ = 0;
+  FileFindings warnings_;
+  FileFindings notes_;
   InvoiceSummary summary_;
-  std::vector<InvoiceWarning> warnings_;
-  std::vector<InvoiceWarning> notes_;
   QString stamp_;
   bool stampByHand_ = false;
   bool xml_ = false;

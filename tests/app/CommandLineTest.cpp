@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
@@ -247,16 +248,27 @@ TEST_F(CommandLineTest, APrintingFailureExitsWith2AndSaysWhatWasPrinted) {
   EXPECT_TRUE(scratch_.Files().isEmpty());
 }
 
-// Reading runs out of memory under a limit far below what the file's records take: the file is
-// refused in words, with status 1 and nothing printed.
+// A file of `count` invoices whose registration numbers are `supplier(i)` and `buyer(i)`: each
+// that is not NNN-NN-NNNNN warns.
+QByteArray ManyInvoices(int count, const std::function<QByteArray(int)>& supplier, const std::function<QByteArray(int)>& buyer) {
+  QByteArray text = R"({"stamp":null,"invoices":[)";
+  for (int i = 0; i < count; ++i) {
+    text += R"({"date":"2024-03-15","supply":1,"supplier":{"registration":")" + supplier(i) + R"(","name":"a"},"buyer":{"registration":")" +
+            buyer(i) + R"("}},)";
+  }
+  text.chop(1);
+  return text + "]}";
+}
+
+// Reading runs out of memory under a limit far below what the file's warnings take (each of
+// them says another number): the file is refused in words, with status 1 and nothing printed.
 TEST_F(CommandLineTest, AFileThatNeedsMoreMemoryThanAllowedIsRefusedInWords) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #endif
-  const QByteArray invoice = R"({"date":"2024-03-15","supply":1,"supplier":{"registration":"1","name":"a"},"buyer":{"registration":"1"}},)";
-  QByteArray text = R"({"stamp":null,"invoices":[)" + invoice.repeated(150000);
-  text.chop(1);
-  WriteFileBytes(scratch_.FilePath(QStringLiteral("many.json")), text + "]}");
+  WriteFileBytes(scratch_.FilePath(QStringLiteral("many.json")),
+                 ManyInvoices(
+                     140000, [](int i) { return QByteArray::number(100000 + i); }, [](int i) { return QByteArray::number(300000 + i); }));
   struct Case {
     QStringList arguments;
     std::string err;
@@ -269,7 +281,7 @@ TEST_F(CommandLineTest, AFileThatNeedsMoreMemoryThanAllowedIsRefusedInWords) {
   };
   for (const Case& c : cases) {
     // 100 MB of address space: the program starts in less than 80 MB; the file's
-    // 300,000 warnings (each registration number "1" warns) take more.
+    // 280,000 warnings, no two alike, take more.
     const Outcome run = Taxprint(QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -v 100000 && exec \"$0\" \"$@\""),
                                              QStringLiteral(TAXPRINT_BINARY)} + c.arguments,
                                  QStringLiteral("/nonexistent/taxprint-no-server.sock"), QStringLiteral("/bin/sh"));
@@ -279,6 +291,25 @@ TEST_F(CommandLineTest, AFileThatNeedsMoreMemoryThanAllowedIsRefusedInWords) {
     EXPECT_EQ(run.out, "") << what;
     EXPECT_EQ(scratch_.Files(), QStringList{QStringLiteral("many.json")}) << what;
   }
+}
+
+// Warnings that differ only in their invoice take a few bytes each: 300,000 of them (each
+// registration number "1" warns) are listed and counted under the limit that refuses the file above.
+TEST_F(CommandLineTest, ManyAlikeWarningsAreCheckedInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+  const auto one = [](int) { return QByteArray("1"); };
+  WriteFileBytes(scratch_.FilePath(QStringLiteral("many.json")), ManyInvoices(150000, one, one));
+  const Outcome run = Taxprint({QStringLiteral("-c"), QStringLiteral("ulimit -v 100000 && exec \"$0\" \"$@\" >list.txt"), QStringLiteral(TAXPRINT_BINARY),
+                                QStringLiteral("--check"), QStringLiteral("many.json")},
+                               QStringLiteral("/nonexistent/taxprint-no-server.sock"), QStringLiteral("/bin/sh"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  const QList<QByteArray> lines = ReadFileBytes(scratch_.FilePath(QStringLiteral("list.txt"))).split('\n');
+  ASSERT_EQ(lines.size(), 300002);
+  EXPECT_EQ(lines[299999], "many.json: warning: invoices[149999].buyer.registration: \"1\" is not a registration number of the form NNN-NN-NNNNN");
+  EXPECT_EQ(lines[300000], "many.json: 150000 invoice(s), 300000 warning(s)");
 }
 
 TEST_F(CommandLineTest, UsageHelpAndVersion) {
