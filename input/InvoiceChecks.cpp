@@ -40,6 +40,20 @@ void Refuse(const QString& place, const QString& what) {
   throw EInvoiceFile(FromUnicode(place.isEmpty() ? what : place + QStringLiteral(": ") + what), place, what);
 }
 
+QString MissingValue(RequiredValue value) {
+  static constexpr struct {
+    const char* what;
+    const char16_t* term;
+  } kMissing[] = {
+      {QT_TRANSLATE_NOOP("InvoiceChecks", "an invoice needs its date of issue (%1)"), u"작성일자"},
+      {QT_TRANSLATE_NOOP("InvoiceChecks", "an invoice needs the supplier's registration number (%1)"), u"등록번호"},
+      {QT_TRANSLATE_NOOP("InvoiceChecks", "an invoice needs the supplier's trade name (%1)"), u"상호"},
+      {QT_TRANSLATE_NOOP("InvoiceChecks", "an invoice needs the buyer's registration number (%1)"), u"등록번호"},
+  };
+  const auto& missing = kMissing[static_cast<int>(value)];
+  return InvoiceChecksTexts::tr(missing.what).arg(QString::fromUtf16(missing.term));
+}
+
 AnsiString CheckedText(const QString& place, const QString& text) {
   const QList<uint> characters = text.toUcs4();
   for (int i = 0; i < characters.size(); ++i) {

@@ -66,6 +66,15 @@ std::int32_t CheckedTotal(const QString& place, std::int32_t supply, std::int32_
 // invoice's key path ("invoices[2]"; empty for a file's lone invoice).
 void CheckPrintedFit(const TaxPrint& record, const QString& place);
 
+// What a tax invoice is none without, in the order their absence is refused (after every other
+// fault of its invoice), and the words of that refusal: "an invoice needs its date of issue
+// (작성일자)", "... the supplier's registration number (등록번호)", "... the supplier's trade
+// name (상호)", "... the buyer's registration number (등록번호)".
+enum class RequiredValue { IssueDate, SupplierRegistration, SupplierName, BuyerRegistration };
+inline constexpr RequiredValue kRequiredValues[] = {RequiredValue::IssueDate, RequiredValue::SupplierRegistration,
+                                                    RequiredValue::SupplierName, RequiredValue::BuyerRegistration};
+QString MissingValue(RequiredValue value);
+
 // Every refusal CheckPrintedFit would make, in its order: the place and the words of each.
 struct PlacedFault {
   QString place;

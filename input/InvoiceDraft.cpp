@@ -20,7 +20,6 @@
 #include "input/XmlInvoiceReader.h"
 #include "invoice/Amounts.h"
 #include "platform/Codepage.h"
-#include "platform/RegularFile.h"
 
 namespace {
 
@@ -175,19 +174,7 @@ AnsiString* TextAt(TaxPrint& record, const QString& place) {
   const QString key = match.captured(3);
   if (match.capturedLength(1) > 0) {
     const bool supplier = match.captured(1) == QLatin1String("supplier");
-    const struct {
-      const char* key;
-      AnsiString TaxPrint::*supplier;
-      AnsiString TaxPrint::*buyer;
-    } parties[] = {
-        {"registration", &TaxPrint::SupplierRegNo, &TaxPrint::BuyerRegNo},
-        {"name", &TaxPrint::SupplierName, &TaxPrint::BuyerName},
-        {"representative", &TaxPrint::SupplierOwner, &TaxPrint::BuyerOwner},
-        {"address", &TaxPrint::SupplierAddress, &TaxPrint::BuyerAddress},
-        {"business_type", &TaxPrint::SupplierBizType, &TaxPrint::BuyerBizType},
-        {"business_item", &TaxPrint::SupplierBizItem, &TaxPrint::BuyerBizItem},
-    };
-    for (const auto& field : parties) {
+    for (const PartyKey& field : kPartyFields) {
       if (key == QLatin1String(field.key)) return &(record.*(supplier ? field.supplier : field.buyer));
     }
     return nullptr;
@@ -300,20 +287,7 @@ InvoiceDraft ParseInvoiceDraft(const QByteArray& bytes, const QString& name) {
   return draft;
 }
 
-InvoiceDraft ReadInvoiceDraft(const QString& path) {
-  const RegularFile source = ReadRegularFile(QFile::encodeName(path).constData(), kMaxInvoiceFileBytes);
-  switch (source.fault) {
-    case RegularFile::Fault::None: break;
-    case RegularFile::Fault::CannotOpen:
-      Refuse(path, JsonInvoiceFileTexts::tr("cannot open the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
-    case RegularFile::Fault::NotRegular: Refuse(path, JsonInvoiceFileTexts::tr("cannot open the file: it is not a regular file"));
-    case RegularFile::Fault::TooLarge:
-      Refuse(path, JsonInvoiceFileTexts::tr("the file is larger than %1 MiB").arg(kMaxInvoiceFileBytes / (1024 * 1024)));
-    case RegularFile::Fault::CannotRead:
-      Refuse(path, JsonInvoiceFileTexts::tr("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
-  }
-  return ParseInvoiceDraft(source.bytes, path);
-}
+InvoiceDraft ReadInvoiceDraft(const QString& path) { return ParseInvoiceDraft(ReadInvoiceFileBytes(path), path); }
 
 QByteArray CanonicalInvoiceJson(const InvoiceDraft& draft) {
   QByteArray out;

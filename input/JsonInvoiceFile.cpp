@@ -152,7 +152,7 @@ InvoiceFile ParseJsonInvoices(const QByteArray& bytes, const QString& name, cons
   return file;
 }
 
-InvoiceFile ReadJsonInvoiceFile(const QString& path) {
+QByteArray ReadInvoiceFileBytes(const QString& path) {
   const RegularFile source = ReadRegularFile(QFile::encodeName(path).constData(), kMaxInvoiceFileBytes);
   switch (source.fault) {
     case RegularFile::Fault::None: break;
@@ -163,7 +163,11 @@ InvoiceFile ReadJsonInvoiceFile(const QString& path) {
     case RegularFile::Fault::CannotRead:
       Refuse(path, JsonInvoiceFileTexts::tr("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(source.error))));
   }
-  InvoiceFile file = ParseJsonInvoices(source.bytes, path, QFileInfo(path).absolutePath());
+  return source.bytes;
+}
+
+InvoiceFile ReadJsonInvoiceFile(const QString& path) {
+  InvoiceFile file = ParseJsonInvoices(ReadInvoiceFileBytes(path), path, QFileInfo(path).absolutePath());
   if (!file.stampByHand) CheckStamp(path, file.stamp);
   return file;
 }

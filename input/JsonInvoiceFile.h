@@ -82,5 +82,10 @@ class CheckedInvoiceFile {
   std::shared_ptr<FileDescriptor> file_;  // the open file both passes read
 };
 
+// The bytes of the invoice file `path`, refused (EInvoiceFile, "FILE: cannot open the file:
+// REASON", "... it is not a regular file", "... larger than 16 MiB", "FILE: cannot read the
+// file: REASON") as every reading of an invoice file refuses them.
+QByteArray ReadInvoiceFileBytes(const QString& path);
+
 // Files larger than this are refused before they are read.
 inline constexpr qint64 kMaxInvoiceFileBytes = 16 * 1024 * 1024;

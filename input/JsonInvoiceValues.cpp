@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonValue>
+#include <iterator>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -19,20 +20,7 @@ struct JsonInvoiceValuesTexts {
   Q_DECLARE_TR_FUNCTIONS(JsonInvoiceValues)
 };
 
-// The keys of the format, and where each party key goes in the record.
-struct PartyKey {
-  const char* key;
-  AnsiString TaxPrint::*supplier;
-  AnsiString TaxPrint::*buyer;
-};
-constexpr PartyKey kPartyKeys[] = {
-    {"registration", &TaxPrint::SupplierRegNo, &TaxPrint::BuyerRegNo},
-    {"name", &TaxPrint::SupplierName, &TaxPrint::BuyerName},
-    {"representative", &TaxPrint::SupplierOwner, &TaxPrint::BuyerOwner},
-    {"address", &TaxPrint::SupplierAddress, &TaxPrint::BuyerAddress},
-    {"business_type", &TaxPrint::SupplierBizType, &TaxPrint::BuyerBizType},
-    {"business_item", &TaxPrint::SupplierBizItem, &TaxPrint::BuyerBizItem},
-};
+// The keys of the format.
 constexpr const char* kFileKeys[] = {"stamp", "invoices"};
 constexpr const char* kInvoiceKeys[] = {"serial", "date",  "supplier", "buyer",           "supply",
                                         "tax",    "total", "receipt",  "show_unit_price", "items"};
@@ -47,7 +35,7 @@ QStringList Keys(const char* const (&keys)[N]) {
 
 QStringList PartyKeys() {
   QStringList list;
-  for (const PartyKey& key : kPartyKeys) list << QString::fromLatin1(key.key);
+  for (const PartyKey& key : kPartyFields) list << QString::fromLatin1(key.key);
   return list;
 }
 
@@ -199,7 +187,7 @@ void ReadParty(const QJsonObject& invoice, const QString& key, const QString& pl
   QJsonObject party;
   if (!refusals.Run([&] { party = ObjectAt(value, partyPlace); })) return;
   CheckKeys(party, partyPlace, PartyKeys(), refusals);
-  for (const PartyKey& field : kPartyKeys) {
+  for (const PartyKey& field : kPartyFields) {
     const QString name = QString::fromLatin1(field.key);
     record.*(supplier ? field.supplier : field.buyer) =
         refusals.Or(AnsiString(), [&] { return CheckedText(Child(partyPlace, name), StringAt(party, name, partyPlace)); });
@@ -299,21 +287,21 @@ TaxPrint ReadInvoice(const QJsonObject& invoice, const QString& place, const QSt
     const AnsiString& value;
     const char* party;  // or null: a key of the invoice itself
     const char* key;
-    const char* what;
-    const char16_t* term;
   } required[] = {
-      {record.IssueDate, nullptr, "date", QT_TRANSLATE_NOOP("JsonInvoiceValues", "an invoice needs its date of issue (%1)"), u"작성일자"},
-      {record.SupplierRegNo, "supplier", "registration", QT_TRANSLATE_NOOP("JsonInvoiceValues", "an invoice needs the supplier's registration number (%1)"), u"등록번호"},
-      {record.SupplierName, "supplier", "name", QT_TRANSLATE_NOOP("JsonInvoiceValues", "an invoice needs the supplier's trade name (%1)"), u"상호"},
-      {record.BuyerRegNo, "buyer", "registration", QT_TRANSLATE_NOOP("JsonInvoiceValues", "an invoice needs the buyer's registration number (%1)"), u"등록번호"},
+      {record.IssueDate, nullptr, "date"},
+      {record.SupplierRegNo, "supplier", "registration"},
+      {record.SupplierName, "supplier", "name"},
+      {record.BuyerRegNo, "buyer", "registration"},
   };
-  for (const auto& field : required) {
+  static_assert(std::size(required) == std::size(kRequiredValues));
+  for (std::size_t i = 0; i < std::size(required); ++i) {
+    const auto& field = required[i];
     if (field.value.IsEmpty()) {
       const QString owner = field.party ? Child(place, QString::fromLatin1(field.party)) : place;
       const QString at = Child(owner, QString::fromLatin1(field.key));
       // A value refused for what it says is not missing as well.
       if (refusals.At(at)) continue;
-      refusals.Run([&] { Refuse(at, JsonInvoiceValuesTexts::tr(field.what).arg(QString::fromUtf16(field.term))); });
+      refusals.Run([&] { Refuse(at, MissingValue(kRequiredValues[i])); });
     }
   }
   for (const PlacedFault& fault : PrintedFitFaults(record, place)) {

@@ -32,6 +32,22 @@ struct ValueRefusal {
 // "stamp" key beside the invoice's own). Throws nothing for what the invoice holds.
 TaxPrint CheckedInvoiceRecord(const QJsonValue& invoice, const QString& place, bool lone, std::vector<ValueRefusal>& refusals);
 
+// The keys of a party (supplier or buyer) in the file format's order, and where each value
+// goes in the record.
+struct PartyKey {
+  const char* key;
+  AnsiString TaxPrint::*supplier;
+  AnsiString TaxPrint::*buyer;
+};
+inline constexpr PartyKey kPartyFields[] = {
+    {"registration", &TaxPrint::SupplierRegNo, &TaxPrint::BuyerRegNo},
+    {"name", &TaxPrint::SupplierName, &TaxPrint::BuyerName},
+    {"representative", &TaxPrint::SupplierOwner, &TaxPrint::BuyerOwner},
+    {"address", &TaxPrint::SupplierAddress, &TaxPrint::BuyerAddress},
+    {"business_type", &TaxPrint::SupplierBizType, &TaxPrint::BuyerBizType},
+    {"business_item", &TaxPrint::SupplierBizItem, &TaxPrint::BuyerBizItem},
+};
+
 // One invoice of the file's list; `place` is its key path, such as "invoices[2]".
 TaxPrint ListedInvoice(const QJsonValue& invoice, const QString& place);
 

@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -467,18 +468,11 @@ class Builder {
 
   // What a tax invoice is none without; named after every other fault.
   void Required() {
-    const struct {
-      const Field& field;
-      const char* what;
-      const char16_t* term;
-    } required[] = {
-        {d_.values[kIssueDate], QT_TRANSLATE_NOOP("XmlInvoiceReader", "an invoice needs its date of issue (%1)"), u"작성일자"},
-        {d_.parties[0][kRegistration], QT_TRANSLATE_NOOP("XmlInvoiceReader", "an invoice needs the supplier's registration number (%1)"), u"등록번호"},
-        {d_.parties[0][kTradeName], QT_TRANSLATE_NOOP("XmlInvoiceReader", "an invoice needs the supplier's trade name (%1)"), u"상호"},
-        {d_.parties[1][kRegistration], QT_TRANSLATE_NOOP("XmlInvoiceReader", "an invoice needs the buyer's registration number (%1)"), u"등록번호"},
-    };
-    for (const auto& value : required) {
-      if (value.field.text.isEmpty()) RefuseField(name_, value.field, XmlInvoiceReaderTexts::tr(value.what).arg(QString::fromUtf16(value.term)));
+    const Field* required[] = {&d_.values[kIssueDate], &d_.parties[0][kRegistration], &d_.parties[0][kTradeName],
+                               &d_.parties[1][kRegistration]};
+    static_assert(std::size(required) == std::size(kRequiredValues));
+    for (std::size_t i = 0; i < std::size(required); ++i) {
+      if (required[i]->text.isEmpty()) RefuseField(name_, *required[i], MissingValue(kRequiredValues[i]));
     }
   }
 

@@ -543,6 +543,22 @@ share/doc/taxprint/examples에 있습니다). 인쇄하기 전에 모든 파일�
         <source>tax</source>
         <translation>세액</translation>
     </message>
+    <message>
+        <source>an invoice needs its date of issue (%1)</source>
+        <translation>세금계산서에는 %1가 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>an invoice needs the supplier&apos;s registration number (%1)</source>
+        <translation>세금계산서에는 공급자의 %1가 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>an invoice needs the supplier&apos;s trade name (%1)</source>
+        <translation>세금계산서에는 공급자의 %1가 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>an invoice needs the buyer&apos;s registration number (%1)</source>
+        <translation>세금계산서에는 공급받는자의 %1가 있어야 합니다</translation>
+    </message>
 </context>
 <context>
     <name>InvoiceWarnings</name>
@@ -774,22 +790,6 @@ share/doc/taxprint/examples에 있습니다). 인쇄하기 전에 모든 파일�
     <message>
         <source>a list [ ... ]</source>
         <translation>목록 [ ... ]</translation>
-    </message>
-    <message>
-        <source>an invoice needs its date of issue (%1)</source>
-        <translation>세금계산서에는 %1가 있어야 합니다</translation>
-    </message>
-    <message>
-        <source>an invoice needs the supplier&apos;s registration number (%1)</source>
-        <translation>세금계산서에는 공급자의 %1가 있어야 합니다</translation>
-    </message>
-    <message>
-        <source>an invoice needs the supplier&apos;s trade name (%1)</source>
-        <translation>세금계산서에는 공급자의 %1가 있어야 합니다</translation>
-    </message>
-    <message>
-        <source>an invoice needs the buyer&apos;s registration number (%1)</source>
-        <translation>세금계산서에는 공급받는자의 %1가 있어야 합니다</translation>
     </message>
     <message>
         <source>a file name in quotes</source>
@@ -1073,22 +1073,6 @@ share/doc/taxprint/examples에 있습니다). 인쇄하기 전에 모든 파일�
     <message>
         <source>taxes</source>
         <translation>세액</translation>
-    </message>
-    <message>
-        <source>an invoice needs its date of issue (%1)</source>
-        <translation>세금계산서에는 %1가 있어야 합니다</translation>
-    </message>
-    <message>
-        <source>an invoice needs the supplier&apos;s registration number (%1)</source>
-        <translation>세금계산서에는 공급자의 %1가 있어야 합니다</translation>
-    </message>
-    <message>
-        <source>an invoice needs the supplier&apos;s trade name (%1)</source>
-        <translation>세금계산서에는 공급자의 %1가 있어야 합니다</translation>
-    </message>
-    <message>
-        <source>an invoice needs the buyer&apos;s registration number (%1)</source>
-        <translation>세금계산서에는 공급받는자의 %1가 있어야 합니다</translation>
     </message>
 </context>
 </TS>
