@@ -36,10 +36,10 @@ InvoiceWarning FileFindings::operator[](std::size_t index) const {
 }
 
 std::uint32_t FileFindings::Kept(const QString& text) {
-  const auto known = known_.constFind(text);
-  if (known != known_.constEnd()) return *known;
+  const auto known = known_.find(text);
+  if (known != known_.end()) return known->second;
   const auto index = static_cast<std::uint32_t>(texts_.size());
   texts_.push_back(text);
-  known_.insert(text, index);
+  known_.emplace(text, index);
   return index;
 }

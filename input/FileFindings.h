@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QHash>
+#include <QHashFunctions>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 #include "input/InvoiceWarnings.h"
@@ -68,5 +69,10 @@ class FileFindings {
 
   std::vector<Finding> findings_;
   std::vector<QString> texts_;            // each distinct text once
-  QHash<QString, std::uint32_t> known_;  // text to its index in texts_
+  // Text to its index in texts_. Not a QHash: its insertion is declared not to throw, so running
+  // out of memory there would end the program instead of refusing the file.
+  struct TextHash {
+    std::size_t operator()(const QString& text) const noexcept { return qHash(text); }
+  };
+  std::unordered_map<QString, std::uint32_t, TextHash> known_;
 };

@@ -9,12 +9,13 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QCryptographicHash>
-#include <QSet>
+#include <QHashFunctions>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -193,11 +194,16 @@ class InvoiceTextHandler {
   bool EndArray(rapidjson::SizeType) { return Close(); }
 
  private:
+  struct KeyHash {
+    std::size_t operator()(const QString& key) const noexcept { return qHash(key); }
+  };
   struct Frame {
     bool object = false;
     bool built = false;        // its members or elements are kept; otherwise it stands empty
     bool invoiceList = false;  // the top object's "invoices": its elements go to `invoice_`
-    QSet<QString> keys;
+    // Not a QSet: its insertion is declared not to throw, so running out of memory there would
+    // end the program instead of refusing the file.
+    std::unordered_set<QString, KeyHash> keys;
     QString key;  // an object's latest key
     qsizetype index = -1;  // a list's latest element
     QJsonObject members;
@@ -295,7 +301,7 @@ bool InvoiceTextHandler::Key(const char* bytes, rapidjson::SizeType size, bool) 
   if (!key) return false;
   Frame& frame = frames_.back();
   if (!duplicate_) {
-    if (frame.keys.contains(*key)) {
+    if (frame.keys.count(*key) != 0) {
       duplicate_ = TextFault{NextToken(), JsonInvoiceReaderTexts::tr("%1: the key is given twice in one object").arg(Path(*key))};
       // Nothing after it is reported but a fault of the text, so nothing more is built.
       wantsInvoices_ = false;
