@@ -640,7 +640,7 @@ void EditorWindow::UpdatePreview(TaxPrint& record) {
     const int width = previewArea_->viewport()->width() - 2;
     scale = std::max(0.02, static_cast<double>(width) / page.paper.paperPixels.width());
   }
-  preview_->SetImage(PaintSheet(page, scale, copies, painter_));
+  preview_->ShowPage(std::move(page), scale, copies);
 }
 
 QString EditorWindow::ListText(const QJsonObject& invoice, qint64 total) {

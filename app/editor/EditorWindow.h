@@ -149,7 +149,6 @@ class EditorWindow : public QMainWindow {
   QComboBox* zoom_ = nullptr;
   QScrollArea* previewArea_ = nullptr;
   SheetView* preview_ = nullptr;
-  PagePainter painter_;
   std::vector<QWidget*> tabChain_;
 };
 
