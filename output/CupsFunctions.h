@@ -18,6 +18,7 @@
   X(cupsFreeDestInfo)              \
   X(cupsFreeDests)                 \
   X(cupsGetDestMediaDefault)       \
+  X(cupsGetDests2)                 \
   X(cupsGetNamedDest)              \
   X(cupsGetOption)                 \
   X(cupsLastError)                 \

@@ -420,6 +420,32 @@ void CupsSession::LookUp(const std::string& queue, const std::string& instance) 
   LookUpDestination(*this, queue, instance);
 }
 
+void CupsSession::ListQueues() {
+  std::string message;
+  if (CupsLibrary::Load(&message) == nullptr) {
+    noLibrary = true;
+    Fail(message);
+    return;
+  }
+  SetServer(Cups().cupsServer(), Cups().ippPort());
+  Http http = Connect(*this);
+  if (!http) return;
+  cups_dest_t* dests = nullptr;
+  const int count = Cups().cupsGetDests2(http.get(), &dests);
+  for (int i = 0; i < count; ++i) {
+    queues.push_back(dests[i].instance == nullptr ? std::string(dests[i].name) : std::string(dests[i].name) + "/" + dests[i].instance);
+  }
+  if (dests != nullptr) Cups().cupsFreeDests(count, dests);
+  // No queue at all is also what a failed request gives; a server without queues says "not found".
+  if (count == 0 && (timedOut || abandoned || Cups().httpError(http.get()) != 0 ||
+                     (!Succeeded(Cups().cupsLastError()) && Cups().cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND))) {
+    noAnswer = timedOut || Cups().httpError(http.get()) != 0;
+    FailFromCups(*this);
+    return;
+  }
+  std::sort(queues.begin(), queues.end());
+}
+
 void CupsSession::Submit(BoundedWait::Progress& progress) {
   Http http = Connect(*this);
   if (!http) return;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "output/BoundedWait.h"
 #include "platform/FileDescriptor.h"
@@ -36,6 +37,7 @@ struct CupsSession {
   bool notFound = false;   // the server answered and has no such destination
   bool noAnswer = false;   // no server answered, or it stopped answering
   bool noLibrary = false;  // libcups could not be loaded
+  std::vector<std::string> queues;  // ListQueues's answer
   std::atomic<int> jobId{0};
   FileDescriptor spool;  // the document, read from its start by Submit
   std::string error;
@@ -78,6 +80,9 @@ struct CupsSession {
   // server's default) with its `instance` (empty: none): whether it accepts jobs, and the
   // paper its default medium gives.
   void LookUp(const std::string& queue, const std::string& instance);
+  // Loads libcups when it is not yet loaded and reads the names of the server's queues into
+  // `queues`, sorted, an instance written NAME/INSTANCE; none for a server without queues.
+  void ListQueues();
   // Creates the job at the server, sends the document from `spool`, ticking `progress` as it
   // goes, and reads the job's state back. On any failure, or once the session is abandoned
   // (which stops the submission at once), the job it created is cancelled on a fresh

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <chrono>
 
+#include "output/BoundedWait.h"
 #include "output/CupsDestination.h"
+#include "output/CupsRequests.h"
 #include "output/PdfFileDestination.h"
 #include "platform/Codepage.h"
 #include "platform/Exceptions.h"
@@ -92,4 +95,29 @@ std::unique_ptr<PrintDestination> OpenDefaultDestination() {
 
 std::unique_ptr<PrintDestination> OpenQueueDestination(const QString& queue) {
   return ExistingQueue(queue, DestinationChoiceTexts::tr("The printer \"%1\" does not exist.").arg(queue));
+}
+
+QStringList ListQueues() {
+  const std::chrono::milliseconds bound = BoundedWait::PrintServerBound();
+  auto session = std::make_shared<CupsSession>();
+  session->boundMs = bound.count();
+  // The worker gets a little longer than its own bound, so that it reports its own failure.
+  const BoundedWait::Outcome outcome = BoundedWait::Run([session](BoundedWait::Progress&) { session->ListQueues(); },
+                                                        bound + std::chrono::milliseconds(500), [session] { session->abandoned = true; });
+  switch (outcome) {
+    case BoundedWait::Outcome::Quitting:
+      throw EPrinter(FromUnicode(DestinationChoiceTexts::tr("Printing was stopped because the program is closing.")));
+    case BoundedWait::Outcome::TimedOut:
+      session->abandoned = true;
+      throw EPrinter(FromUtf8(session->NoAnswer(bound.count()).c_str()));
+    case BoundedWait::Outcome::Done:
+      break;
+  }
+  if (!session->error.empty()) {
+    if ((session->noLibrary || session->noAnswer) && !ServerIsNamed()) return {};
+    throw EPrinter(FromUtf8(session->error.c_str()));
+  }
+  QStringList names;
+  for (const std::string& queue : session->queues) names << QString::fromStdString(queue);
+  return names;
 }

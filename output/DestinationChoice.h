@@ -22,3 +22,11 @@ std::unique_ptr<PrintDestination> OpenDefaultDestination();
 // The print queue `queue` of the printing system, whatever the default is; EPrinter when the
 // printing system has no such queue ('The printer "Q" does not exist.') or does not answer.
 std::unique_ptr<PrintDestination> OpenQueueDestination(const QString& queue);
+
+// The names of the printing system's queues, sorted, an instance written NAME/INSTANCE (as
+// OpenQueueDestination takes them). Empty when the server has none, and, as for the default
+// destination, when nothing answers at the default server place or libcups cannot be loaded.
+// A server the user named that does not answer within the bound is EPrinter naming it and the
+// time waited, as is any failure of the server's. The request runs off the calling thread,
+// which keeps processing its events.
+QStringList ListQueues();

@@ -297,6 +297,10 @@ share/doc/taxprint/examples에 있습니다). 인쇄하기 전에 모든 파일�
         <source>The printer &quot;%1&quot; does not exist.</source>
         <translation>프린터 &quot;%1&quot;이(가) 없습니다.</translation>
     </message>
+    <message>
+        <source>Printing was stopped because the program is closing.</source>
+        <translation>프로그램을 닫는 중이므로 인쇄를 중단했습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
@@ -464,6 +468,18 @@ share/doc/taxprint/examples에 있습니다). 인쇄하기 전에 모든 파일�
     <message>
         <source>Cannot write the PDF file %1: %2</source>
         <translation>PDF 파일 %1을(를) 쓸 수 없습니다: %2</translation>
+    </message>
+    <message>
+        <source>Invoice files (*.json *.xml);;All files (*)</source>
+        <translation>세금계산서 파일 (*.json *.xml);;모든 파일 (*)</translation>
+    </message>
+    <message>
+        <source>The default printer</source>
+        <translation>기본 프린터</translation>
+    </message>
+    <message>
+        <source>Print the invoices on:</source>
+        <translation>세금계산서를 인쇄할 프린터:</translation>
     </message>
 </context>
 <context>

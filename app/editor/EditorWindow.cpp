@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include "app/PrintCommand.h"
 #include "input/InvoiceChecks.h"
 #include "input/JsonInvoiceFile.h"
+#include "output/DestinationChoice.h"
 #include "output/PdfFileDestination.h"
 #include "platform/Application.h"
 #include "platform/Codepage.h"
@@ -185,9 +187,10 @@ EditorPrompts DefaultPrompts() {
   EditorPrompts prompts;
   prompts.chooseFile = [](QWidget* parent, EditorPrompts::FileChoice choice, const QString& suggested) {
     const QString invoices = EditorTexts::tr("Invoice files (*.json);;All files (*)");
+    const QString readable = EditorTexts::tr("Invoice files (*.json *.xml);;All files (*)");
     switch (choice) {
       case EditorPrompts::FileChoice::Open:
-        return QFileDialog::getOpenFileName(parent, EditorTexts::tr("Open an invoice file"), suggested, invoices);
+        return QFileDialog::getOpenFileName(parent, EditorTexts::tr("Open an invoice file"), suggested, readable);
       case EditorPrompts::FileChoice::Save:
         return QFileDialog::getSaveFileName(parent, EditorTexts::tr("Save the invoice file"), suggested, invoices);
       case EditorPrompts::FileChoice::Pdf:
@@ -202,6 +205,14 @@ EditorPrompts DefaultPrompts() {
     if (answer == QMessageBox::Save) return EditorPrompts::Unsaved::Save;
     if (answer == QMessageBox::Discard) return EditorPrompts::Unsaved::Discard;
     return EditorPrompts::Unsaved::Cancel;
+  };
+  prompts.choosePrinter = [](QWidget* parent, const QStringList& queues) -> std::optional<QString> {
+    const QString byDefault = EditorTexts::tr("The default printer");
+    bool chosen = false;
+    const QString choice =
+        QInputDialog::getItem(parent, kTitle, EditorTexts::tr("Print the invoices on:"), QStringList{byDefault} + queues, 0, false, &chosen);
+    if (!chosen) return std::nullopt;
+    return choice == byDefault ? QString() : choice;
   };
   prompts.tellError = [](QWidget* parent, const QString& text) { QMessageBox::critical(parent, kTitle, text); };
   prompts.tellInformation = [](QWidget* parent, const QString& text) { QMessageBox::information(parent, kTitle, text); };
@@ -629,7 +640,7 @@ void EditorWindow::UpdatePreview(TaxPrint& record) {
     const int width = previewArea_->viewport()->width() - 2;
     scale = std::max(0.02, static_cast<double>(width) / page.paper.paperPixels.width());
   }
-  preview_->SetImage(PaintSheet(page, scale, copies, painter_));
+  preview_->ShowPage(std::move(page), scale, copies);
 }
 
 QString EditorWindow::ListText(const QJsonObject& invoice, qint64 total) {
@@ -676,18 +687,31 @@ bool EditorWindow::MayDiscard() {
   return false;
 }
 
-bool EditorWindow::NewFile() {
-  if (!MayDiscard()) return false;
+void EditorWindow::StartNew(const QString& path) {
   draft_ = InvoiceDraft();
   draft_.invoices.push_back(NewInvoice());
   opened_.assign(1, QJsonObject());
-  path_.clear();
+  path_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+  origin_.clear();
   current_ = 0;
   ShowInvoice();
   SetModified(false);
   UpdateTitle();
   slots_.front().widget->setFocus();
+}
+
+bool EditorWindow::NewFile() {
+  if (!MayDiscard()) return false;
+  StartNew(QString());
   return true;
+}
+
+bool EditorWindow::OpenForEditing(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    StartNew(path);
+    return true;
+  }
+  return OpenFile(path);
 }
 
 bool EditorWindow::OpenFile(const QString& path) {
@@ -701,10 +725,12 @@ bool EditorWindow::OpenFile(const QString& path) {
   if (draft.invoices.empty()) draft.invoices.push_back(NewInvoice());
   draft_ = std::move(draft);
   opened_ = draft_.invoices;
-  path_ = QFileInfo(path).absoluteFilePath();
+  // An e-tax-invoice is not a file this editor writes: its invoice is new until saved as JSON.
+  path_ = draft_.imported ? QString() : QFileInfo(path).absoluteFilePath();
+  origin_ = draft_.imported ? QFileInfo(path).absoluteFilePath() : QString();
   current_ = 0;
   ShowInvoice();
-  SetModified(false);
+  SetModified(draft_.imported);
   UpdateTitle();
   return true;
 }
@@ -737,6 +763,8 @@ bool EditorWindow::SaveTo(const QString& path) {
     return false;
   }
   path_ = QFileInfo(path).absoluteFilePath();
+  origin_.clear();
+  draft_.imported = false;
   SetModified(false);
   UpdateTitle();
   const QString refusal = FirstRefusal();
@@ -752,7 +780,8 @@ bool EditorWindow::Save() {
 }
 
 bool EditorWindow::SaveAs() {
-  const QString suggested = path_.isEmpty() ? QDir::current().filePath(QStringLiteral("invoices.json")) : path_;
+  QString suggested = path_.isEmpty() ? QDir::current().filePath(QStringLiteral("invoices.json")) : path_;
+  if (!origin_.isEmpty()) suggested = QFileInfo(origin_).dir().filePath(QFileInfo(origin_).completeBaseName() + QStringLiteral(".json"));
   const QString path = Prompts().chooseFile(this, EditorPrompts::FileChoice::Save, suggested);
   if (path.isEmpty()) return false;
   return SaveTo(path);
@@ -778,6 +807,34 @@ bool EditorWindow::PrintInto(const PrintDestinationFactory& destination) {
 }
 
 bool EditorWindow::Print() {
+  // The list is read while events go on: a second Ctrl+P meanwhile does nothing.
+  if (listingQueues_) return false;
+  QStringList queues;
+  try {
+    // What the reader refuses is said before asking where to print it.
+    if (draft_.invoices.size() > 1) draft_.listed = true;
+    ParseJsonInvoices(CanonicalInvoiceJson(draft_), DisplayName(), Folder());
+  } catch (const Exception& refusal) {
+    Prompts().tellError(this, ExceptionText(refusal));
+    return false;
+  }
+  listingQueues_ = true;
+  try {
+    queues = ListQueues();
+  } catch (const Exception& failure) {
+    listingQueues_ = false;
+    Prompts().tellError(this, ExceptionText(failure));
+    return false;
+  }
+  listingQueues_ = false;
+  if (!queues.isEmpty()) {
+    const std::optional<QString> queue = Prompts().choosePrinter(this, queues);
+    if (!queue) return false;
+    if (!queue->isEmpty()) {
+      const QString name = *queue;
+      return PrintInto([name] { return OpenQueueDestination(name); });
+    }
+  }
   // The printer's own choice: the default queue, or a PDF file when there is none.
   if (!PrintInto({})) return false;
   const QString file = Printer()->LastJobFile();
@@ -866,7 +923,7 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 void StartEditor(const QString& file) {
   Application->Initialize();
   EditorWindow window;
-  if (!file.isEmpty()) window.OpenFile(file);
+  if (!file.isEmpty()) window.OpenForEditing(file);
   window.show();
   QApplication::exec();
 }

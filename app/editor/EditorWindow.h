@@ -28,6 +28,9 @@ struct EditorPrompts {
   std::function<QString(QWidget* parent, FileChoice choice, const QString& suggested)> chooseFile;
   // Whether to save the unsaved changes before they would be lost.
   std::function<Unsaved(QWidget* parent, const QString& question)> askUnsaved;
+  // Where to print among the print server's `queues`: empty for the default destination, a
+  // queue's name, or nothing when the user cancelled.
+  std::function<std::optional<QString>(QWidget* parent, const QStringList& queues)> choosePrinter;
   // A fault, or a fact the user must know, in a message box.
   std::function<void(QWidget* parent, const QString& text)> tellError;
   std::function<void(QWidget* parent, const QString& text)> tellInformation;
@@ -55,9 +58,14 @@ class EditorWindow : public QMainWindow {
 
   // Opens `path` in place of what the window holds, without asking about unsaved changes;
   // false (with the reader's message told) when it is not an invoice file.
+  // An invoice file opens as the file it is; a standard e-tax-invoice in XML opens as a new,
+  // unsaved invoice that Save writes as JSON under a name the user picks, never over the XML.
   bool OpenFile(const QString& path);
+  // OpenFile, or for a name no file has yet, a new invoice that Save writes there, unasked.
+  bool OpenForEditing(const QString& path);
 
-  // The menu's commands. Each asks what it needs through Prompts(); false when nothing was done.
+  // The menu's commands. Print asks where to print when the print server has queues, reading
+  // them off the window thread within the bound on waits for the print server. Each asks what it needs through Prompts(); false when nothing was done.
   bool NewFile();
   bool Open();
   bool Save();
@@ -109,6 +117,9 @@ class EditorWindow : public QMainWindow {
   void UpdateTitle();
   void SetModified(bool modified);
 
+  // Puts one new invoice dated today in place of what the window holds, to be saved to `path`
+  // (empty: a name the user picks), nothing unsaved.
+  void StartNew(const QString& path);
   bool SaveTo(const QString& path);
   bool MayDiscard();
   QString Folder() const;
@@ -125,6 +136,9 @@ class EditorWindow : public QMainWindow {
   // Each invoice as the file had it (empty for one added here): the keys a save keeps.
   std::vector<QJsonObject> opened_;
   QString path_;
+  // The e-tax-invoice the draft was read from, for suggesting a name to save it under.
+  QString origin_;
+  bool listingQueues_ = false;
   int current_ = 0;
   bool showing_ = false;  // widgets are being filled from the draft, not edited
   std::vector<FieldSlot> slots_;
@@ -135,7 +149,6 @@ class EditorWindow : public QMainWindow {
   QComboBox* zoom_ = nullptr;
   QScrollArea* previewArea_ = nullptr;
   SheetView* preview_ = nullptr;
-  PagePainter painter_;
   std::vector<QWidget*> tabChain_;
 };
 

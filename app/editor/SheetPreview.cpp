@@ -1,7 +1,10 @@
 #include "app/editor/SheetPreview.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "invoice/TaxPrint.h"
 #include "platform/Printer.h"
@@ -19,18 +22,115 @@ PageRecord RecordSheet(TaxPrint& record, PaperGeometry paper) {
   return recording->TakeRecordedPage();
 }
 
+namespace {
+
+// Where an operation may have left pixels, in device pixels (before the printable area's
+// offset), with room to spare: a rule or ellipse its box and its pen's reach, a text its cell
+// and half its height around it for glyphs that reach past the em box, a picture its rectangle.
+QRectF Reach(const DeviceOp& op) {
+  switch (op.kind) {
+    case DeviceOp::Kind::Line:
+    case DeviceOp::Kind::Ellipse: {
+      const double reach = std::max(op.pen.Width, 1) / 2.0 + 2.0;
+      return QRectF(QPointF(op.from), QPointF(op.to)).normalized().adjusted(-reach, -reach, reach, reach);
+    }
+    case DeviceOp::Kind::Text: {
+      const double margin = op.cell.height() / 2.0 + 1.0;
+      return QRectF(op.cell).adjusted(-margin, -margin, margin, margin);
+    }
+    case DeviceOp::Kind::Image:
+      return QRectF(QPointF(op.from), QSizeF(op.image.size())).adjusted(-1, -1, 1, 1);
+  }
+  return QRectF();
+}
+
+// An operation's reach in image pixels, a pixel more on each side for antialiasing.
+QRect ImageReach(const DeviceOp& op, const PageRecord& page, double scale) {
+  const QRectF device = Reach(op).translated(page.paper.printableOrigin);
+  return QRectF(device.topLeft() * scale, device.bottomRight() * scale).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+// Paints `page` onto `image`, white where nothing is drawn, within `area` of the image only.
+void PaintArea(QImage& image, const QRegion& area, const PageRecord& page, double scale, PagePainter& painter) {
+  // Always clipped, to one rectangle at a time: Qt blends a rule's edge a shade apart
+  // unclipped, or under a clip of several rectangles.
+  for (const QRect& part : area) {
+    QPainter canvas(&image);
+    canvas.setClipRect(part);
+    canvas.fillRect(part, Qt::white);
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    canvas.scale(scale, scale);
+    painter.Paint(canvas, page, Ground::BlankWhite);
+  }
+}
+
+bool SameImage(const QImage& a, const QImage& b) { return a.cacheKey() == b.cacheKey() || a == b; }
+
+bool SameOp(const DeviceOp& a, const DeviceOp& b) {
+  return a.kind == b.kind && a.from == b.from && a.to == b.to && a.cell == b.cell && a.ascent == b.ascent && a.text == b.text &&
+         a.unicode == b.unicode && a.pen.Color == b.pen.Color && a.pen.Width == b.pen.Width && a.font.Name == b.font.Name &&
+         a.font.Size == b.font.Size && a.font.Color == b.font.Color && a.font.Width == b.font.Width && a.brush.Color == b.brush.Color &&
+         a.brush.Style == b.brush.Style && SameImage(a.image, b.image);
+}
+
+// A page's operations as its other operations in order, and the texts before, between and
+// after them.
+struct TextsBetween {
+  std::vector<const DeviceOp*> others;
+  std::vector<std::vector<const DeviceOp*>> texts{1};
+};
+
+TextsBetween SplitTexts(const PageRecord& page) {
+  TextsBetween split;
+  for (const DeviceOp& op : page.ops) {
+    if (op.kind == DeviceOp::Kind::Text) {
+      split.texts.back().push_back(&op);
+    } else {
+      split.others.push_back(&op);
+      split.texts.emplace_back();
+    }
+  }
+  return split;
+}
+
+// The device areas in which `after` may differ from `before` when only texts differ between
+// them: with every other operation the same and in the same order, the texts that differ in
+// each stretch between two of those, past the stretch's common start and end. Nothing when any
+// other operation differs (a rule's or a picture's change repaints the page); no area when
+// nothing changed.
+std::optional<std::vector<QRectF>> ChangedTexts(const PageRecord& before, const PageRecord& after) {
+  if (before.paper.paperPixels != after.paper.paperPixels || before.paper.printableOrigin != after.paper.printableOrigin) return std::nullopt;
+  const TextsBetween was = SplitTexts(before);
+  const TextsBetween is = SplitTexts(after);
+  if (was.others.size() != is.others.size()) return std::nullopt;
+  for (std::size_t i = 0; i < was.others.size(); ++i) {
+    if (!SameOp(*was.others[i], *is.others[i])) return std::nullopt;
+  }
+  std::vector<QRectF> areas;
+  for (std::size_t k = 0; k < was.texts.size(); ++k) {
+    const std::vector<const DeviceOp*>& a = was.texts[k];
+    const std::vector<const DeviceOp*>& b = is.texts[k];
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t head = 0;
+    while (head < common && SameOp(*a[head], *b[head])) ++head;
+    std::size_t tail = 0;
+    while (tail < common - head && SameOp(*a[a.size() - 1 - tail], *b[b.size() - 1 - tail])) ++tail;
+    for (std::size_t i = head; i < a.size() - tail; ++i) areas.push_back(Reach(*a[i]));
+    for (std::size_t i = head; i < b.size() - tail; ++i) areas.push_back(Reach(*b[i]));
+  }
+  return areas;
+}
+
+}  // namespace
+
 QImage PaintSheet(const PageRecord& page, double scale, PreviewCopies copies, PagePainter& painter) {
   const QSize paper = page.paper.paperPixels;
   const int paperHeight = copies == PreviewCopies::Both ? paper.height() : paper.height() / 2;
   const QSize size(std::max(1, static_cast<int>(std::lround(paper.width() * scale))),
                    std::max(1, static_cast<int>(std::lround(paperHeight * scale))));
   QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter canvas(&image);
-  canvas.setRenderHint(QPainter::Antialiasing);
-  canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-  canvas.scale(scale, scale);
-  painter.Paint(canvas, page, Ground::BlankWhite);
+  PaintArea(image, QRegion(image.rect()), page, scale, painter);
   return image;
 }
 
@@ -38,14 +138,38 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SheetView::SetImage(QImage image) {
-  const bool resized = image.size() != image_.size();
-  image_ = std::move(image);
-  if (resized) {
-    setFixedSize(image_.size());
-    updateGeometry();
+void SheetView::ShowPage(PageRecord page, double scale, PreviewCopies copies) {
+  const std::optional<std::vector<QRectF>> changed =
+      scale == scale_ && copies == copies_ ? ChangedTexts(page_, page) : std::nullopt;
+  if (!changed) {
+    const QSize before = image_.size();
+    image_ = PaintSheet(page, scale, copies, painter_);
+    if (image_.size() != before) {
+      setFixedSize(image_.size());
+      updateGeometry();
+    }
+    update();
+  } else {
+    QRegion area;
+    for (const QRectF& box : *changed) {
+      const QRectF device = box.translated(page.paper.printableOrigin);
+      area += QRectF(device.topLeft() * scale, device.bottomRight() * scale).toAlignedRect().adjusted(-2, -2, 2, 2) & image_.rect();
+    }
+    if (!area.isEmpty()) {
+      // Of the texts, only those that reach into the area are painted: in it, the same pixels
+      // as the whole page gives. Every rule is: rules are stroked in calls of several, and a
+      // call of fewer blends its edges apart.
+      PageRecord reaching{page.paper, {}};
+      for (const DeviceOp& op : page.ops) {
+        if (op.kind != DeviceOp::Kind::Text || area.intersects(ImageReach(op, page, scale))) reaching.ops.push_back(op);
+      }
+      PaintArea(image_, area, reaching, scale, painter_);
+      update(area);
+    }
   }
-  update();
+  page_ = std::move(page);
+  scale_ = scale;
+  copies_ = copies;
 }
 
 void SheetView::paintEvent(QPaintEvent* /*event*/) {

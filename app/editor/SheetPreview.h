@@ -25,13 +25,16 @@ enum class PreviewCopies { Both, Upper };
 // `copies`. One painter serves the pages of one preview in turn (it keeps shaped texts).
 QImage PaintSheet(const PageRecord& page, double scale, PreviewCopies copies, PagePainter& painter);
 
-// A widget that shows an image at its own size, for a scroll area to hold.
+// A widget that shows a sheet at its image's own size, for a scroll area to hold. The image is
+// always the one PaintSheet paints of the page last shown; a page that differs from the one
+// before it only in texts, at the same scale and cut, has only the area of those texts painted
+// anew (a keystroke's worth), by the same painter clipped to that area.
 class SheetView : public QWidget {
   Q_OBJECT
  public:
   explicit SheetView(QWidget* parent = nullptr);
 
-  void SetImage(QImage image);
+  void ShowPage(PageRecord page, double scale, PreviewCopies copies);
   const QImage& Image() const { return image_; }
   QSize sizeHint() const override { return image_.size(); }
 
@@ -40,4 +43,8 @@ class SheetView : public QWidget {
 
  private:
   QImage image_;
+  PageRecord page_;
+  double scale_ = 0;  // 0: nothing shown yet
+  PreviewCopies copies_ = PreviewCopies::Both;
+  PagePainter painter_;
 };

@@ -288,3 +288,51 @@ TEST(CupsDestinationTest, AnAbortDuringTheSubmissionLeavesNoJob) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string QueuesOrError() {
+  QStringList queues;
+  const std::string error = ThrownMessageUtf8<EPrinter>([&queues] { queues = ListQueues(); }, std::string());
+  return error.empty() ? queues.join(QLatin1Char(',')).toStdString() : error;
+}
+
+TEST(CupsDestinationTest, TheServersQueuesAreListedByNameOrTheServersFaultIsAnError) {
+  {
+    PrivateCupsServer server;
+    ASSERT_TRUE(server.Running());
+    EXPECT_EQ(QueuesOrError(), "InvoiceQueue");
+    int rc = -1;
+    server.Admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Annex"), QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null")}, &rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(QueuesOrError(), "Annex,InvoiceQueue");
+  }
+  {
+    PrivateCupsServer empty(PrivateCupsServer::Options{.queue = false});
+    ASSERT_TRUE(empty.Running());
+    EXPECT_EQ(QueuesOrError(), "");
+  }
+  // The test programs point CUPS_SERVER at a socket that cannot exist.
+  EXPECT_EQ(AnyWait(QueuesOrError()),
+            "The print server \"/nonexistent/taxprint-no-server.sock\" cannot be reached (waited N s): No such file or directory.");
+  const ShortPrintServerBound bound(300);
+  const SilentPrintServer silent;
+  EXPECT_EQ(QueuesOrError(), "The print server \"" + silent.Socket().toStdString() + "\" did not answer within 0.3 s.");
+}
+
+// As for the default destination: without the printing library, no server named means no queues.
+TEST(CupsDestinationTest, WithoutThePrintingLibraryNoQueuesAreListedUnlessAServerIsNamed) {
+  ScratchDirectory scratch;
+  const ScopedEnvironment home("HOME", QFile::encodeName(scratch.Path()).constData());
+  const ScopedEnvironment serverRoot("CUPS_SERVERROOT", QFile::encodeName(scratch.Path()).constData());
+  const ScopedLibcupsFile missing("libcups-missing.so.2");
+  {
+    const ScopedEnvironment noServer("CUPS_SERVER", nullptr);
+    EXPECT_EQ(QueuesOrError(), "");
+  }
+  EXPECT_EQ(QueuesOrError(),
+            "The printing library libcups-missing.so.2 could not be loaded: libcups-missing.so.2: cannot open shared object "
+            "file: No such file or directory.");
+}
+
+}  // namespace

@@ -25,8 +25,11 @@
 #include "app/editor/EditorWindow.h"
 #include "input/JsonInvoiceFile.h"
 #include "input/InvoiceDraft.h"
+#include "platform/Printer.h"
 #include "platform/SaveFileWhole.h"
 #include "tests/support/PageQueries.h"
+#include "tests/support/PrivateCupsServer.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -64,6 +67,10 @@ class EditorWindowTest : public PrintingTest {
       unsavedQuestions_.push_back(question);
       return unsavedAnswer_;
     };
+    Prompts().choosePrinter = [this](QWidget*, const QStringList& queues) {
+      offeredQueues_.push_back(queues);
+      return printerAnswer_;
+    };
     Prompts().tellError = [this](QWidget*, const QString& text) { errors_.push_back(text.toStdString()); };
     Prompts().tellInformation = [this](QWidget*, const QString& text) { information_.push_back(text.toStdString()); };
     window_ = std::make_unique<EditorWindow>();
@@ -97,6 +104,8 @@ class EditorWindowTest : public PrintingTest {
   int fileQuestions_ = 0;
   EditorPrompts::Unsaved unsavedAnswer_ = EditorPrompts::Unsaved::Cancel;
   std::vector<QString> unsavedQuestions_;
+  std::vector<QStringList> offeredQueues_;
+  std::optional<QString> printerAnswer_ = QString();  // the default printer
   std::vector<std::string> errors_;
   std::vector<std::string> information_;
 };
@@ -383,6 +392,8 @@ TEST_F(EditorWindowTest, ThePreviewFollowsATypedCharacterAndIsThePrintedSheet) {
   Type("buyer.name", U("가"));
 
   // The sheet a print of the same invoice gets, painted the same way, is the preview.
+  const PrivateCupsServer server;  // asked for its queues; the default printer prints into memory
+  ASSERT_TRUE(server.Running());
   Keys(Qt::CTRL | Qt::Key_P);
   ASSERT_TRUE(errors_.empty()) << errors_.front();
   ASSERT_EQ(jobs_->size(), 1u);
@@ -392,6 +403,9 @@ TEST_F(EditorWindowTest, ThePreviewFollowsATypedCharacterAndIsThePrintedSheet) {
 }
 
 TEST_F(EditorWindowTest, PrintingAndExportingMakeOneJobOfAllInvoicesAndTheNextTryWorksAfterAFault) {
+  // Print asks the print server for its queues; the answer chooses the default printer (memory).
+  const PrivateCupsServer server;
+  ASSERT_TRUE(server.Running());
   const QString path = scratch_.FilePath(QStringLiteral("valid.json"));
   WriteFileBytes(path, kValidInvoice);
   ASSERT_TRUE(window_->OpenFile(path));
@@ -464,6 +478,118 @@ TEST_F(EditorWindowTest, SavingAnUnchangedCanonicalFileChangesNoByte) {
   Keys(Qt::CTRL | Qt::Key_S);
   EXPECT_TRUE(errors_.empty()) << errors_.front();
   EXPECT_EQ(ReadFileBytes(path), canonical);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorWindowTest, AnElectronicInvoiceOpensAsANewUnsavedInvoiceThatSavesAsJsonUnderANewName) {
+  const QString xml = scratch_.FilePath(QStringLiteral("e-tax-invoice.xml"));
+  const QByteArray document = ReadFileBytes(SourcePath(QStringLiteral("examples/e-tax-invoice.xml")));
+  WriteFileBytes(xml, document);
+  ASSERT_TRUE(window_->OpenFile(xml));
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(Line("serial")->text(), QString());
+  EXPECT_EQ(Line("supplier.name")->text(), U("한빛상사"));
+  EXPECT_EQ(Line("buyer.representative")->text(), U("이푸른"));
+  EXPECT_EQ(Line("supply")->text(), QStringLiteral("150000"));
+  EXPECT_EQ(qobject_cast<QDateEdit*>(window_->Field(QStringLiteral("date")))->date(), QDate(2024, 3, 15));
+  // Items in their sequence's order, not the document's.
+  EXPECT_EQ(Line("items[0].name")->text(), U("유지보수"));
+  EXPECT_EQ(Line("items[1].quantity")->text(), QStringLiteral("2.5"));
+  EXPECT_EQ(qobject_cast<QComboBox*>(window_->Field(QStringLiteral("receipt")))->currentText(), U("청구"));
+  // New and unsaved: no name of its own, and closing asks.
+  EXPECT_EQ(window_->FilePath(), QString());
+  EXPECT_EQ(window_->windowTitle(), U("세금계산서 작성[*]"));
+  EXPECT_TRUE(window_->isWindowModified());
+  EXPECT_FALSE(window_->close());
+  EXPECT_EQ(unsavedQuestions_.size(), 1u);
+
+  // Save asks for a name, suggesting the document's with .json, and writes JSON there.
+  const QString saved = scratch_.FilePath(QStringLiteral("saved.json"));
+  QString suggested;
+  Prompts().chooseFile = [&](QWidget*, EditorPrompts::FileChoice, const QString& suggestion) {
+    ++fileQuestions_;
+    suggested = suggestion;
+    return saved;
+  };
+  Keys(Qt::CTRL | Qt::Key_S);
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(fileQuestions_, 1);
+  EXPECT_EQ(suggested, scratch_.FilePath(QStringLiteral("e-tax-invoice.json")));
+  EXPECT_EQ(ReadFileBytes(xml), document);
+  EXPECT_TRUE(ReadFileBytes(saved).startsWith("{\n  \"stamp\": null,\n")) << ReadFileBytes(saved).toStdString();
+  EXPECT_EQ(window_->windowTitle(), U("세금계산서 작성 - saved.json[*]"));
+  EXPECT_FALSE(window_->isWindowModified());
+  Type("serial", QStringLiteral("0000000007"));
+  Keys(Qt::CTRL | Qt::Key_S);
+  EXPECT_EQ(fileQuestions_, 1);  // now it is the window's file
+
+  // What was saved prints as the document prints, but for the serial typed since.
+  window_->setWindowModified(false);
+  PrintInvoices(ReadJsonInvoiceFile(saved));
+  Line("serial")->clear();
+  Keys(Qt::CTRL | Qt::Key_S);
+  PrintInvoices(ReadJsonInvoiceFile(saved));
+  PrintInvoices(ReadJsonInvoiceFile(xml));
+  ASSERT_EQ(jobs_->size(), 3u);
+  EXPECT_NE(Operations(jobs_->at(0).pages.at(0)), Operations(jobs_->at(2).pages.at(0)));
+  EXPECT_EQ(Operations(jobs_->at(1).pages.at(0)), Operations(jobs_->at(2).pages.at(0)));
+  EXPECT_EQ(TextsWritten(jobs_->at(1).pages.at(0).ops, Cp949("한빛상사")).size(), 2u);
+}
+
+TEST_F(EditorWindowTest, ANameNoFileHasYetOpensANewInvoiceThatSavesThereUnasked) {
+  const QString path = scratch_.FilePath(QStringLiteral("new.json"));
+  ASSERT_TRUE(window_->OpenForEditing(path));
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(window_->FilePath(), path);
+  EXPECT_EQ(window_->windowTitle(), U("세금계산서 작성 - new.json[*]"));
+  EXPECT_FALSE(window_->isWindowModified());
+  EXPECT_TRUE(scratch_.Files().isEmpty());
+  Type("buyer.name", U("새거래처"));
+  Keys(Qt::CTRL | Qt::Key_S);
+  EXPECT_EQ(fileQuestions_, 0);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_TRUE(QString::fromUtf8(ReadFileBytes(path)).contains(U("\"name\": \"새거래처\"")));
+}
+
+TEST_F(EditorWindowTest, PrintOffersTheServersQueuesAndTheNextTryWorksAfterASilentServer) {
+  const QString path = scratch_.FilePath(QStringLiteral("valid.json"));
+  WriteFileBytes(path, kValidInvoice);
+  ASSERT_TRUE(window_->OpenFile(path));
+  {
+    const ShortPrintServerBound bound(300);
+    const SilentPrintServer silent;
+    Keys(Qt::CTRL | Qt::Key_P);
+    EXPECT_EQ(errors_, std::vector<std::string>{"The print server \"" + silent.Socket().toStdString() + "\" did not answer within 0.3 s."});
+    EXPECT_TRUE(offeredQueues_.empty());
+  }
+  PrivateCupsServer server;
+  ASSERT_TRUE(server.Running());
+  int rc = -1;
+  server.Admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Annex"), QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null")}, &rc);
+  ASSERT_EQ(rc, 0);
+  printerAnswer_ = QStringLiteral("Annex");
+  Keys(Qt::CTRL | Qt::Key_P);
+  EXPECT_EQ(errors_.size(), 1u) << errors_.back();
+  EXPECT_EQ(offeredQueues_, (std::vector<QStringList>{{QStringLiteral("Annex"), QString::fromLatin1(PrivateCupsServer::kQueue)}}));
+  EXPECT_TRUE(jobs_->empty());  // not the default printer
+  const int job = JobIdFrom(Printer()->LastJobTarget());
+  ASSERT_GT(job, 0) << Printer()->LastJobTarget().toStdString();
+  EXPECT_TRUE(Printer()->LastJobTarget().contains(QStringLiteral("Annex"))) << Printer()->LastJobTarget().toStdString();
+  const QString pdf = scratch_.FilePath(QStringLiteral("job.bin"));
+  WriteFileBytes(pdf, ReadFileBytes(server.JobDocument(job)));
+  EXPECT_EQ(PdfPages(pdf), 1);
+
+  // Cancelled, nothing is printed; the default printer is the printer's own choice.
+  printerAnswer_ = std::nullopt;
+  Keys(Qt::CTRL | Qt::Key_P);
+  EXPECT_TRUE(jobs_->empty());
+  printerAnswer_ = QString();
+  Keys(Qt::CTRL | Qt::Key_P);
+  EXPECT_EQ(jobs_->size(), 1u);
+  EXPECT_EQ(errors_.size(), 1u) << errors_.back();
 }
 
 }  // namespace
