@@ -308,7 +308,7 @@ TEST(CupsDestinationTest, TheServersQueuesAreListedByNameOrTheServersFaultIsAnEr
     EXPECT_EQ(QueuesOrError(), "Annex,InvoiceQueue");
   }
   {
-    PrivateCupsServer empty(PrivateCupsServer::Options{.queue = false});
+    PrivateCupsServer empty(PrivateCupsServer::Options{.queue = false, .extraConfiguration = QString()});
     ASSERT_TRUE(empty.Running());
     EXPECT_EQ(QueuesOrError(), "");
   }
