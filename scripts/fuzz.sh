@@ -36,7 +36,26 @@ run() {
       || { tail -n 60 "$work/$target.replay.log"; echo "== $target fails on a kept input; see above" >&2; exit 1; }
   fi
 }
-run BitmapFuzzer "$work/bitmap" "${bitmap_flags[@]}"
-run TextHelpersFuzzer "$work/text"
-mkdir -p "$work/invoices" && cp examples/*.json examples/*.xml "$work/invoices/" && run InvoiceFileFuzzer "$work/invoices" -dict=fuzz/invoice.dict
-mkdir -p "$work/xml" && cp examples/*.xml tests/input/xml/*.xml "$work/xml/" && run XmlInvoiceFuzzer "$work/xml" -dict=fuzz/xml.dict
+mkdir -p "$work/invoices" && cp examples/*.json examples/*.xml "$work/invoices/"
+mkdir -p "$work/xml" && cp examples/*.xml tests/input/xml/*.xml "$work/xml/"
+
+# Two targets at a time, one on each core, so that each still gets its SECONDS in half the
+# wall time; what each printed is shown when it ends.
+pair() {
+  run "${first[@]}" >"$work/first.out" 2>&1 &
+  local a=$!
+  run "${second[@]}" >"$work/second.out" 2>&1 &
+  local b=$!
+  local failed=0
+  wait "$a" || failed=1
+  cat "$work/first.out"
+  wait "$b" || failed=1
+  cat "$work/second.out"
+  [ "$failed" -eq 0 ] || exit 1
+}
+first=(BitmapFuzzer "$work/bitmap" "${bitmap_flags[@]}")
+second=(TextHelpersFuzzer "$work/text")
+pair
+first=(InvoiceFileFuzzer "$work/invoices" -dict=fuzz/invoice.dict)
+second=(XmlInvoiceFuzzer "$work/xml" -dict=fuzz/xml.dict)
+pair
