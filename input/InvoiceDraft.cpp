@@ -42,20 +42,16 @@ void RefuseShapeFaults(const QJsonValue& invoice, const QString& place, bool lon
 
 // ---- Writing ---------------------------------------------------------------------------------
 
-constexpr const char* kFileKeys[] = {"stamp", "invoices"};
-constexpr const char* kLoneKeys[] = {"stamp",  "serial", "date",    "supplier",        "buyer", "supply",
-                                     "tax",    "total",  "receipt", "show_unit_price", "items"};
-constexpr const char* kPartyKeys[] = {"registration", "name", "representative", "address", "business_type", "business_item"};
-constexpr const char* kItemKeys[] = {"date", "name", "standard", "quantity", "unit_price", "supply", "tax", "note"};
-
 // The order keys of an object at one level are written in; keys it does not list follow.
+// A lone invoice's "stamp" comes before its own keys.
 struct KeyOrder {
   const char* const* keys;
   std::size_t count;
+  bool stampFirst = false;
 };
 template <std::size_t N>
-constexpr KeyOrder OrderOf(const char* const (&keys)[N]) {
-  return {keys, N};
+constexpr KeyOrder OrderOf(const char* const (&keys)[N], bool stampFirst = false) {
+  return {keys, N, stampFirst};
 }
 
 QByteArray JsonString(const QString& text) {
@@ -92,11 +88,13 @@ QByteArray JsonNumber(double number) {
 
 void Write(QByteArray& out, const QJsonValue& value, int depth, const KeyOrder* order);
 
-// The order of the members of the object that `key` holds, at `depth` below an invoice.
+// The order of the members of the object (or of each object of the list) that `key` holds.
 const KeyOrder* ChildOrder(const QString& key, const KeyOrder* parent) {
+  static constexpr KeyOrder invoice = OrderOf(kInvoiceKeys);
   static constexpr KeyOrder party = OrderOf(kPartyKeys);
   static constexpr KeyOrder item = OrderOf(kItemKeys);
   if (parent == nullptr || parent->keys == kPartyKeys || parent->keys == kItemKeys) return nullptr;
+  if (parent->keys == kFileKeys) return key == QLatin1String("invoices") ? &invoice : nullptr;  // each element
   if (key == QLatin1String("supplier") || key == QLatin1String("buyer")) return &party;
   if (key == QLatin1String("items")) return &item;  // the order of each element
   return nullptr;
@@ -106,6 +104,7 @@ void Indent(QByteArray& out, int depth) { out += QByteArray(2 * depth, ' '); }
 
 void WriteObject(QByteArray& out, const QJsonObject& object, int depth, const KeyOrder* order) {
   QStringList keys;
+  if (order != nullptr && order->stampFirst && object.contains(QStringLiteral("stamp"))) keys << QStringLiteral("stamp");
   if (order != nullptr) {
     for (std::size_t k = 0; k < order->count; ++k) {
       const QString key = QString::fromLatin1(order->keys[k]);
@@ -124,12 +123,7 @@ void WriteObject(QByteArray& out, const QJsonObject& object, int depth, const Ke
     Indent(out, depth + 1);
     out += JsonString(keys[k]) + ": ";
     const QJsonValue value = object.value(keys[k]);
-    const KeyOrder* childOrder = ChildOrder(keys[k], order);
-    if (order != nullptr && order->keys == kFileKeys && keys[k] == QLatin1String("invoices")) {
-      static constexpr KeyOrder invoice = {kLoneKeys + 1, std::size(kLoneKeys) - 1};
-      childOrder = &invoice;
-    }
-    Write(out, value, depth + 1, childOrder);
+    Write(out, value, depth + 1, ChildOrder(keys[k], order));
     out += k + 1 < keys.size() ? ",\n" : "\n";
   }
   Indent(out, depth);
@@ -295,7 +289,7 @@ QByteArray CanonicalInvoiceJson(const InvoiceDraft& draft) {
   if (!draft.listed && draft.invoices.size() == 1) {
     QJsonObject invoice = draft.invoices.front();
     if (draft.stamp) invoice.insert(QStringLiteral("stamp"), *draft.stamp);
-    static constexpr KeyOrder lone = OrderOf(kLoneKeys);
+    static constexpr KeyOrder lone = OrderOf(kInvoiceKeys, true);
     WriteObject(out, invoice, 0, &lone);
   } else {
     QJsonObject file;

@@ -20,11 +20,6 @@ struct JsonInvoiceValuesTexts {
   Q_DECLARE_TR_FUNCTIONS(JsonInvoiceValues)
 };
 
-// The keys of the format.
-constexpr const char* kFileKeys[] = {"stamp", "invoices"};
-constexpr const char* kInvoiceKeys[] = {"serial", "date",  "supplier", "buyer",           "supply",
-                                        "tax",    "total", "receipt",  "show_unit_price", "items"};
-constexpr const char* kItemKeys[] = {"date", "name", "standard", "quantity", "unit_price", "supply", "tax", "note"};
 
 template <std::size_t N>
 QStringList Keys(const char* const (&keys)[N]) {
@@ -33,11 +28,7 @@ QStringList Keys(const char* const (&keys)[N]) {
   return list;
 }
 
-QStringList PartyKeys() {
-  QStringList list;
-  for (const PartyKey& key : kPartyFields) list << QString::fromLatin1(key.key);
-  return list;
-}
+QStringList PartyKeys() { return Keys(kPartyKeys); }
 
 QString Child(const QString& place, const QString& key) { return ChildPlace(place, key); }
 QString Element(const QString& place, int index) { return place + QStringLiteral("[%1]").arg(index); }

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -32,8 +33,16 @@ struct ValueRefusal {
 // "stamp" key beside the invoice's own). Throws nothing for what the invoice holds.
 TaxPrint CheckedInvoiceRecord(const QJsonValue& invoice, const QString& place, bool lone, std::vector<ValueRefusal>& refusals);
 
-// The keys of a party (supplier or buyer) in the file format's order, and where each value
-// goes in the record.
+// The keys of the file format, each list in the order of the README's table: the file's top
+// object around a list, an invoice (a lone invoice may also hold "stamp"), a party, an item.
+inline constexpr const char* kFileKeys[] = {"stamp", "invoices"};
+inline constexpr const char* kInvoiceKeys[] = {"serial", "date",  "supplier", "buyer",           "supply",
+                                               "tax",    "total", "receipt",  "show_unit_price", "items"};
+inline constexpr const char* kPartyKeys[] = {"registration", "name", "representative", "address", "business_type", "business_item"};
+inline constexpr const char* kItemKeys[] = {"date", "name", "standard", "quantity", "unit_price", "supply", "tax", "note"};
+
+// The keys of a party (supplier or buyer) as kPartyKeys lists them, and where each value goes
+// in the record.
 struct PartyKey {
   const char* key;
   AnsiString TaxPrint::*supplier;
@@ -47,6 +56,7 @@ inline constexpr PartyKey kPartyFields[] = {
     {"business_type", &TaxPrint::SupplierBizType, &TaxPrint::BuyerBizType},
     {"business_item", &TaxPrint::SupplierBizItem, &TaxPrint::BuyerBizItem},
 };
+static_assert(std::size(kPartyFields) == std::size(kPartyKeys));
 
 // One invoice of the file's list; `place` is its key path, such as "invoices[2]".
 TaxPrint ListedInvoice(const QJsonValue& invoice, const QString& place);
