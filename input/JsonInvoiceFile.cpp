@@ -195,9 +195,8 @@ CheckedInvoiceFile::CheckedInvoiceFile(const QString& path) : path_(path), file_
     count_ = 1;
     warnings_.Add(QString(), std::vector<InvoiceWarning>(file.warnings));
     notes_.Add(QString(), std::vector<InvoiceWarning>(file.notes));
-    approvalNumber_ = file.approvalNumber;
     summary_.Add(file.invoices.front());
-    summary_.approvalNumber = approvalNumber_;
+    summary_.approvalNumber = file.approvalNumber;
     stampByHand_ = true;
     digest_ = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
     return;

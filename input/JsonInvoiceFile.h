@@ -58,7 +58,7 @@ class CheckedInvoiceFile {
   const FileFindings& Warnings() const { return warnings_; }
   const FileFindings& Notes() const { return notes_; }
   // An XML invoice's approval number (승인번호); empty for JSON files and where none is given.
-  const QString& ApprovalNumber() const { return approvalNumber_; }
+  const QString& ApprovalNumber() const { return summary_.approvalNumber; }
   // The invoices of the first pass as a whole, for the printed document's metadata.
   const InvoiceSummary& Summary() const { return summary_; }
 
@@ -77,7 +77,6 @@ class CheckedInvoiceFile {
   QString stamp_;
   bool stampByHand_ = false;
   bool xml_ = false;
-  QString approvalNumber_;
   QByteArray digest_;
   std::shared_ptr<FileDescriptor> file_;  // the open file both passes read
 };
