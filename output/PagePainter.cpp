@@ -249,13 +249,36 @@ bool RulesMeet(const Mark& a, const Mark& b) {
   return Overlap(a.box, b.box) && SegmentToSegment(a.from, a.to, b.from, b.to) < a.reach + b.reach;
 }
 
+// The painter's clip in page units, widened by two of the device's pixels for antialiasing;
+// nothing when the painter does not clip.
+std::optional<QRectF> ClipWithMargin(const QPainter& painter) {
+  if (!painter.hasClipping()) return std::nullopt;
+  const QTransform& toDevice = painter.worldTransform();
+  const double scale = std::min(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
+  if (!(scale > 0)) return std::nullopt;
+  const double margin = 2.0 / scale;
+  return painter.clipBoundingRect().adjusted(-margin, -margin, margin, margin);
+}
+
+// Where an operation may leave pixels: its mark and a pixel more, and for a text half its
+// cell's height around the cell, for glyphs that reach past their em box.
+QRectF PaintedReach(const DeviceOp& op) {
+  if (op.kind == DeviceOp::Kind::Text) {
+    const double margin = op.cell.height() / 2.0 + 1.0;
+    return QRectF(op.cell).adjusted(-margin, -margin, margin, margin);
+  }
+  return MarkOf(op).box.adjusted(-1, -1, 1, 1);
+}
+
 // Marks are listed by the squares of a grid of this many pixels that their boxes meet, so
 // that a cell is checked only against the marks near it.
 constexpr int kGridPixels = 256;
 
 }  // namespace
 
-std::vector<bool> PagePainter::IdleFills(const PageRecord& page) {
+std::vector<bool> PagePainter::IdleFills(const PageRecord& page) { return IdleFillsAmong(page, std::vector<bool>(page.ops.size(), true)); }
+
+std::vector<bool> PagePainter::IdleFillsAmong(const PageRecord& page, const std::vector<bool>& painted) {
   const std::size_t count = page.ops.size();
   std::vector<bool> idle(count, false);
   const int columns = page.paper.paperPixels.width() / kGridPixels + 2;
@@ -267,8 +290,13 @@ std::vector<bool> PagePainter::IdleFills(const PageRecord& page) {
   spans.reserve(count);
   // Each square's marks in drawing order, the lists one after another.
   std::vector<int> start(static_cast<std::size_t>(columns * rows) + 1, 0);
-  for (const DeviceOp& op : page.ops) {
-    marks.push_back(MarkOf(op));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!painted[i]) {
+      marks.emplace_back();
+      spans.emplace_back();  // meets no square
+      continue;
+    }
+    marks.push_back(MarkOf(page.ops[i]));
     const QRectF& box = marks.back().box;
     spans.emplace_back(QPoint(square(box.left(), columns), square(box.top(), rows)), QPoint(square(box.right(), columns), square(box.bottom(), rows)));
     for (int y = spans.back().top(); y <= spans.back().bottom(); ++y) {
@@ -285,7 +313,7 @@ std::vector<bool> PagePainter::IdleFills(const PageRecord& page) {
   }
   for (std::size_t i = 0; i < count; ++i) {
     const DeviceOp& op = page.ops[i];
-    if (op.kind != DeviceOp::Kind::Text || op.brush.Style != bsSolid || !(op.brush.Color == clWhite)) continue;
+    if (!painted[i] || op.kind != DeviceOp::Kind::Text || op.brush.Style != bsSolid || !(op.brush.Color == clWhite)) continue;
     const QRectF cell(op.cell);
     bool covers = false;
     for (int y = spans[i].top(); y <= spans[i].bottom() && !covers; ++y) {
@@ -341,7 +369,13 @@ void PagePainter::Paint(QPainter& painter, const PageRecord& page, Ground ground
   painter.save();
   painter.translate(page.paper.printableOrigin);
   PaintState state(painter);
-  const std::vector<bool> idle = ground == Ground::BlankWhite ? IdleFills(page) : std::vector<bool>(page.ops.size(), false);
+  // Under a clip, what cannot reach it is left out: a rule with the call it is in, below.
+  const std::optional<QRectF> clip = ClipWithMargin(painter);
+  std::vector<bool> painted(page.ops.size(), true);
+  if (clip) {
+    for (std::size_t i = 0; i < page.ops.size(); ++i) painted[i] = PaintedReach(page.ops[i]).intersects(*clip);
+  }
+  const std::vector<bool> idle = ground == Ground::BlankWhite ? IdleFillsAmong(page, painted) : std::vector<bool>(page.ops.size(), false);
   // The cells that cover nothing are filled first, one after another with one brush. They are
   // not left out, nor filled in one call: either changes how poppler blends glyph edges in
   // and next to them.
@@ -357,6 +391,7 @@ void PagePainter::Paint(QPainter& painter, const PageRecord& page, Ground ground
   GlyphBatch glyphs(painter, state);
   for (std::size_t i = 0; i < page.ops.size(); ++i) {
     const DeviceOp& op = page.ops[i];
+    if (!painted[i] && op.kind != DeviceOp::Kind::Line) continue;
     const bool plainText = op.kind == DeviceOp::Kind::Text && op.font.Width == 100 && (op.brush.Style != bsSolid || idle[i]);
     if (!plainText) glyphs.Flush();
     switch (op.kind) {
@@ -374,8 +409,13 @@ void PagePainter::Paint(QPainter& painter, const PageRecord& page, Ground ground
           ruleMarks.push_back(mark);
           rules.emplace_back(rule.from, rule.to);
         }
-        state.UseRulePen(op.pen);
-        painter.drawLines(rules.data(), static_cast<int>(rules.size()));
+        // A call none of whose rules reaches the clip leaves no pixel; the calls are cut as
+        // they would be unclipped, so the calls that are made blend their edges alike.
+        const bool reachesClip = !clip || std::any_of(ruleMarks.begin(), ruleMarks.end(), [&clip](const Mark& m) { return m.box.intersects(*clip); });
+        if (reachesClip) {
+          state.UseRulePen(op.pen);
+          painter.drawLines(rules.data(), static_cast<int>(rules.size()));
+        }
         i = next - 1;
         break;
       }

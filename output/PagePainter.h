@@ -29,8 +29,9 @@ enum class Ground {
 // Paints pages as PaintPage does, with less work for the painter and the same pixels: on blank
 // white paper the white text cells that cover nothing drawn before them are filled first, one
 // after another with one brush, each distinct text is shaped once and kept for later pages,
-// and rules with one pen that share no pixel are handed over in one call. One painter of pages
-// serves the pages of one document in turn.
+// and rules with one pen that share no pixel are handed over in one call. Under a clip, what
+// cannot reach it is not handed over at all (a keystroke's repaint of a preview). One painter
+// of pages serves the pages of one document in turn.
 class PagePainter {
  public:
   void Paint(QPainter& painter, const PageRecord& page, Ground ground);
@@ -42,6 +43,9 @@ class PagePainter {
   static std::vector<bool> IdleFills(const PageRecord& page);
 
  private:
+  // IdleFills for the operations marked `painted` only; the others are taken as not drawn.
+  static std::vector<bool> IdleFillsAmong(const PageRecord& page, const std::vector<bool>& painted);
+
   struct Shaped {
     QList<QGlyphRun> runs;  // positioned with the baseline at y = 0
   };

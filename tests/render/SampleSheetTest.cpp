@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <QCryptographicHash>
+#include <QPainter>
+#include <QRegion>
 
 #include "app/PrintCommand.h"
 #include "output/PagePainter.h"
@@ -288,4 +292,84 @@ TEST_F(SampleSheetTest, TheSampleSheetRendersToTheSamePixelsAsBefore) {
   EXPECT_EQ(hash.result().toHex().toStdString(), kSampleSheetPixels);
 }
 
+// The sheet painted at `scale` onto white, under a clip of `area` (image pixels), as a preview
+// repaints it; the rest of `image` is left as it was.
+void PaintClipped(QImage& image, const QRect& area, const PageRecord& page, double scale, PagePainter& painter) {
+  QPainter canvas(&image);
+  canvas.setClipRect(area);
+  canvas.fillRect(area, Qt::white);
+  canvas.setRenderHint(QPainter::Antialiasing);
+  canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+  canvas.scale(scale, scale);
+  painter.Paint(canvas, page, Ground::BlankWhite);
+}
+
+// Under a clip the painter leaves out what cannot reach it. The whole sheet painted under a
+// clip of the image is the sheet painted without one, but for the few levels Qt blends edges
+// apart under a clip; and every tile of it painted on its own is that tile of the whole sheet,
+// at a preview's scales. The tiles' odd sizes put their edges a pixel from rules and glyphs
+// all over the sheet. A picture is smoothed a shade apart when a clip cuts it, so a preview
+// repaints the whole sheet for a change beside one, and the tiles that meet a picture are not
+// compared.
+TEST_F(SampleSheetTest, EveryTilePaintedUnderItsClipIsThatTileOfTheWholeSheet) {
+  PrintSampleInvoice();
+  ASSERT_EQ(jobs_->size(), 1u);
+  const PageRecord& page = jobs_->front().pages.at(0);
+  for (const double scale : {96.0 / 600.0, 484.0 / 4960.0, 0.37}) {
+    SCOPED_TRACE(scale);
+    const QSize size(qRound(page.paper.paperPixels.width() * scale), qRound(page.paper.paperPixels.height() * scale));
+    PagePainter painter;
+    QImage unclipped(size, QImage::Format_RGB32);
+    unclipped.fill(Qt::white);
+    {
+      QPainter canvas(&unclipped);
+      canvas.setRenderHint(QPainter::Antialiasing);
+      canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+      canvas.scale(scale, scale);
+      painter.Paint(canvas, page, Ground::BlankWhite);
+    }
+    QImage whole(size, QImage::Format_RGB32);
+    PaintClipped(whole, whole.rect(), page, scale, painter);
+    int apart = 0;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        const QRgb a = unclipped.pixel(x, y);
+        const QRgb b = whole.pixel(x, y);
+        apart = std::max({apart, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      }
+    }
+    EXPECT_LE(apart, 4);
+
+    QRegion pictures;
+    for (const DeviceOp& op : page.ops) {
+      if (op.kind != Kind::Image) continue;
+      const QRectF device = QRectF(QPointF(op.from), QSizeF(op.image.size())).translated(page.paper.printableOrigin);
+      pictures += QRectF(device.topLeft() * scale, device.bottomRight() * scale).toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    QImage tiled(size, QImage::Format_RGB32);
+    tiled.fill(Qt::magenta);  // what no tile paints shows
+    QRegion compared;
+    int tiles = 0;
+    int comparedTiles = 0;
+    const QSize tile(53, 41);
+    for (int y = 0; y < size.height(); y += tile.height()) {
+      for (int x = 0; x < size.width(); x += tile.width()) {
+        const QRect area(QPoint(x, y), tile);
+        ++tiles;
+        if (pictures.intersects(area)) continue;
+        PaintClipped(tiled, area, page, scale, painter);
+        compared += area;
+        ++comparedTiles;
+      }
+    }
+    EXPECT_GT(comparedTiles, tiles * 9 / 10);
+    int differing = 0;
+    for (const QRect& area : compared & whole.rect()) {
+      for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) differing += whole.pixel(x, y) != tiled.pixel(x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
 }  // namespace
