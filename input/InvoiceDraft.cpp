@@ -303,10 +303,10 @@ QByteArray CanonicalInvoiceJson(const InvoiceDraft& draft) {
   return out + '\n';
 }
 
-std::vector<DraftFinding> CheckDraftInvoice(const QJsonObject& invoice) {
+namespace {
+
+std::vector<DraftFinding> FindingsOf(const TaxPrint& record, const std::vector<ValueRefusal>& refusals) {
   std::vector<DraftFinding> findings;
-  std::vector<ValueRefusal> refusals;
-  const TaxPrint record = CheckedInvoiceRecord(invoice, QString(), false, refusals);
   for (const ValueRefusal& refusal : refusals) {
     // As the command line shows it: through code page 949, as every refusal's message is.
     findings.push_back({DraftFinding::Kind::Refusal, refusal.place, ToUnicode(FromUnicode(refusal.what))});
@@ -321,9 +321,8 @@ std::vector<DraftFinding> CheckDraftInvoice(const QJsonObject& invoice) {
   return findings;
 }
 
-TaxPrint DraftRecord(const QJsonObject& invoice, const std::optional<QJsonValue>& stamp, const QString& folder) {
-  std::vector<ValueRefusal> refusals;
-  TaxPrint record = CheckedInvoiceRecord(invoice, QString(), false, refusals);
+// The checked record made one that can be drawn, with the stamp a file reader would give it.
+void MakeDrawable(TaxPrint& record, const std::optional<QJsonValue>& stamp, const QString& folder) {
   // What the checks of the printed page refuse is still in the record: a text too long for its
   // box, an amount too wide for its digit columns. Neither is drawn.
   for (const PlacedFault& fault : PrintedFitFaults(record, QString())) {
@@ -339,7 +338,29 @@ TaxPrint DraftRecord(const QJsonObject& invoice, const std::optional<QJsonValue>
     record.StampFile = AnsiString(QFile::encodeName(QDir::cleanPath(QDir(folder).absoluteFilePath(stamp->toString()))).constData());
     record.StampNamed = true;
   }
+}
+
+}  // namespace
+
+std::vector<DraftFinding> CheckDraftInvoice(const QJsonObject& invoice) {
+  std::vector<ValueRefusal> refusals;
+  const TaxPrint record = CheckedInvoiceRecord(invoice, QString(), false, refusals);
+  return FindingsOf(record, refusals);
+}
+
+TaxPrint DraftRecord(const QJsonObject& invoice, const std::optional<QJsonValue>& stamp, const QString& folder) {
+  std::vector<ValueRefusal> refusals;
+  TaxPrint record = CheckedInvoiceRecord(invoice, QString(), false, refusals);
+  MakeDrawable(record, stamp, folder);
   return record;
+}
+
+CheckedDraft CheckDraftAndRecord(const QJsonObject& invoice, const std::optional<QJsonValue>& stamp, const QString& folder) {
+  std::vector<ValueRefusal> refusals;
+  CheckedDraft checked{{}, CheckedInvoiceRecord(invoice, QString(), false, refusals)};
+  checked.findings = FindingsOf(checked.record, refusals);
+  MakeDrawable(checked.record, stamp, folder);
+  return checked;
 }
 
 QJsonValue TypedAmount(const QString& typed) {

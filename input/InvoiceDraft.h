@@ -83,6 +83,14 @@ std::vector<DraftFinding> CheckDraftInvoice(const QJsonObject& invoice);
 // it is computed to be. Never throws for what an invoice holds.
 TaxPrint DraftRecord(const QJsonObject& invoice, const std::optional<QJsonValue>& stamp, const QString& folder);
 
+// CheckDraftInvoice's findings and DraftRecord's record of one invoice, read once: what a
+// keystroke in the editor needs.
+struct CheckedDraft {
+  std::vector<DraftFinding> findings;
+  TaxPrint record;
+};
+CheckedDraft CheckDraftAndRecord(const QJsonObject& invoice, const std::optional<QJsonValue>& stamp, const QString& folder);
+
 // The value to keep for what a user typed into an amount field (supply, tax, total, an
 // item's supply or tax): nothing (undefined: leave the key out) for an empty field; a JSON
 // number where the text is one as JSON writes it ("1200", "-5", "12.5"); otherwise the text

@@ -53,3 +53,27 @@ QImage LoadPicture(const AnsiString& fileName) {
     return picture.startsWith(kPngSignature) ? DecodePng(picture) : DecodeBitmap(picture);
   });
 }
+
+std::optional<PictureMemo::Identity> PictureMemo::IdentityOf(const AnsiString& fileName) {
+  // A name with a zero byte in it is not the name stat would be given.
+  if (fileName.Bytes().find('\0') != std::string::npos) return std::nullopt;
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return Identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool PictureMemo::Same(const Identity& a, const Identity& b) {
+  const auto same = [](const struct timespec& x, const struct timespec& y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && same(a.modified, b.modified) && same(a.changed, b.changed);
+}
+
+QImage PictureMemo::Load(const AnsiString& fileName) {
+  // Looked at before it is read: a file changed while it is read looks changed next time.
+  const std::optional<Identity> now = IdentityOf(fileName);
+  if (now && identity_ && fileName == fileName_ && Same(*now, *identity_)) return picture_;
+  identity_.reset();
+  picture_ = LoadPicture(fileName);
+  fileName_ = fileName;
+  identity_ = now;
+  return picture_;
+}

@@ -12,11 +12,14 @@ TPrinter* Printer() {
   return printer;
 }
 
-std::unique_ptr<TPrinter> TPrinter::Recording(PaperGeometry paper) {
+std::unique_ptr<TPrinter> TPrinter::Recording(PaperGeometry paper, PictureMemo* pictures) {
   std::unique_ptr<TPrinter> printer(new TPrinter());
   printer->canvas_.OpenJob(paper);
+  printer->pictures_ = pictures;
   return printer;
 }
+
+QImage TPrinter::Picture(const AnsiString& fileName) { return pictures_ != nullptr ? pictures_->Load(fileName) : LoadPicture(fileName); }
 
 void TPrinter::RequireIdle() const {
   if (Printing()) throw EPrinter("Printing in progress");

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Canvas.h"
+#include "platform/Picture.h"
 #include "platform/PrintDestination.h"
 
 // The process-wide printer (see Printer()). One job at a time:
@@ -46,8 +47,13 @@ class TPrinter {
   // drawing on it to look at the page (a preview) neither waits, nor processes events, nor
   // touches the process-wide printer and its job. TakeRecordedPage gives the page drawn so far
   // and opens an empty one.
-  static std::unique_ptr<TPrinter> Recording(PaperGeometry paper);
+  // Given `pictures`, it reads pictures through that memo (which must outlive it).
+  static std::unique_ptr<TPrinter> Recording(PaperGeometry paper, PictureMemo* pictures = nullptr);
   PageRecord TakeRecordedPage() { return canvas_.TakePage(); }
+
+  // The picture in `fileName` as LoadPicture reads it, through the memo of a recording printer
+  // that has one.
+  QImage Picture(const AnsiString& fileName);
 
   // Where the last finished job went, in words for the user.
   QString LastJobTarget() const { return lastJobTarget_; }
@@ -62,6 +68,7 @@ class TPrinter {
   void HandOverPage();
 
   TCanvas canvas_;
+  PictureMemo* pictures_ = nullptr;
   std::unique_ptr<PrintDestination> destination_;
   DocumentInfo nextDocumentInfo_;
   bool opening_ = false;

@@ -43,7 +43,7 @@ void TaxPrint::DrawStamp(int originX, int originY) {
   const int x = ToDevice(originX + kStampX);
   const int y = ToDevice(originY + kStampY);
   if (StampNamed) {
-    Printer->Canvas()->Draw(x, y, LoadPicture(StampFile));
+    Printer->Canvas()->Draw(x, y, Printer->Picture(StampFile));
     return;
   }
   // Read anew for every copy and released on every path.

@@ -443,6 +443,7 @@ void EditorWindow::BuildFields(QWidget* area) {
   invoiceFindings_ = new QLabel;
   invoiceFindings_->setObjectName(QStringLiteral(":finding"));
   invoiceFindings_->setWordWrap(true);
+  invoiceFindings_->setStyleSheet(QStringLiteral("color: #c00000"));
   invoiceFindings_->setVisible(false);
   layout->addWidget(invoiceFindings_);
   layout->addStretch();
@@ -584,8 +585,9 @@ void EditorWindow::ShowInvoice() {
 
 void EditorWindow::Refresh() {
   const QJsonObject& invoice = draft_.invoices[current_];
-  ShowFindings(CheckDraftInvoice(invoice));
-  TaxPrint record = DraftRecord(invoice, draft_.stamp, Folder());
+  CheckedDraft checked = CheckDraftAndRecord(invoice, draft_.stamp, Folder());
+  ShowFindings(checked.findings);
+  TaxPrint& record = checked.record;
   static_cast<QLineEdit*>(Field(QStringLiteral("tax")))->setPlaceholderText(QString::number(ComputedTax(record.SupplyAmount)));
   static_cast<QLineEdit*>(Field(QStringLiteral("total")))->setPlaceholderText(QString::number(ComputedTotal(record.SupplyAmount, record.TaxAmount)));
   if (list_->item(current_) != nullptr) list_->item(current_)->setText(ListText(invoice, record.TotalAmount));
@@ -621,7 +623,6 @@ void EditorWindow::ShowFindings(const std::vector<DraftFinding>& findings) {
     rest << (finding.key.isEmpty() ? FindingWords(finding) : QStringLiteral("%1: %2").arg(finding.key, FindingWords(finding)));
   }
   invoiceFindings_->setText(rest.join(QLatin1Char('\n')));
-  invoiceFindings_->setStyleSheet(QStringLiteral("color: #c00000"));
   invoiceFindings_->setVisible(!rest.isEmpty());
 }
 
@@ -629,11 +630,11 @@ void EditorWindow::UpdatePreview(TaxPrint& record) {
   const PreviewCopies copies = copies_->currentIndex() == 0 ? PreviewCopies::Both : PreviewCopies::Upper;
   PageRecord page;
   try {
-    page = RecordSheet(record);
+    page = RecordSheet(record, DefaultPaper(), &stamps_);
   } catch (const Exception&) {
     // The stamp cannot be read: the sheet is shown without it, and the stamp's finding says why.
     record.StampFile = AnsiString();
-    page = RecordSheet(record);
+    page = RecordSheet(record, DefaultPaper(), &stamps_);
   }
   double scale = kScreenDpi / kDeviceDpi;
   if (zoom_->currentIndex() == 0) {

@@ -149,6 +149,7 @@ class EditorWindow : public QMainWindow {
   QComboBox* zoom_ = nullptr;
   QScrollArea* previewArea_ = nullptr;
   SheetView* preview_ = nullptr;
+  PictureMemo stamps_;  // the preview's stamp, read again only when its file changes
   std::vector<QWidget*> tabChain_;
 };
 

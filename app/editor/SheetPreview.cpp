@@ -1,7 +1,9 @@
 #include "app/editor/SheetPreview.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -9,8 +11,8 @@
 #include "invoice/TaxPrint.h"
 #include "platform/Printer.h"
 
-PageRecord RecordSheet(TaxPrint& record, PaperGeometry paper) {
-  const std::unique_ptr<TPrinter> recording = TPrinter::Recording(paper);
+PageRecord RecordSheet(TaxPrint& record, PaperGeometry paper, PictureMemo* pictures) {
+  const std::unique_ptr<TPrinter> recording = TPrinter::Recording(paper, pictures);
   record.Printer = recording.get();
   try {
     record.PrintSheet();
@@ -155,7 +157,15 @@ void SheetView::ShowPage(PageRecord page, double scale, PreviewCopies copies) {
       const QRectF device = box.translated(page.paper.printableOrigin);
       area += QRectF(device.topLeft() * scale, device.bottomRight() * scale).toAlignedRect().adjusted(-2, -2, 2, 2) & image_.rect();
     }
-    if (!area.isEmpty()) {
+    // Qt smooths a scaled picture a shade apart where a clip cuts it: a change beside one
+    // repaints the sheet.
+    const bool besidePicture = std::any_of(page.ops.begin(), page.ops.end(), [&](const DeviceOp& op) {
+      return op.kind == DeviceOp::Kind::Image && area.intersects(ImageReach(op, page, scale));
+    });
+    if (besidePicture) {
+      image_ = PaintSheet(page, scale, copies, painter_);
+      update();
+    } else if (!area.isEmpty()) {
       // Of the texts, only those that reach into the area are painted: in it, the same pixels
       // as the whole page gives. Every rule is: rules are stroked in calls of several, and a
       // call of fewer blends its edges apart.
@@ -172,8 +182,11 @@ void SheetView::ShowPage(PageRecord page, double scale, PreviewCopies copies) {
   copies_ = copies;
 }
 
-void SheetView::paintEvent(QPaintEvent* /*event*/) {
+void SheetView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(rect(), palette().window());
-  painter.drawImage(0, 0, image_);
+  const QRect area = event->rect();
+  painter.drawImage(area.topLeft(), image_, area);
+  // Past the image (before the first page is shown) the window's ground shows.
+  const QRegion rest = QRegion(area) - image_.rect();
+  for (const QRect& part : rest) painter.fillRect(part, palette().window());
 }

@@ -5,6 +5,7 @@
 
 #include "output/PagePainter.h"
 #include "platform/PageRecord.h"
+#include "platform/Picture.h"
 
 class TaxPrint;
 
@@ -14,8 +15,9 @@ class TaxPrint;
 // an image by the program's page painter: no second drawing of the form exists.
 
 // The page `record` prints on paper `paper` (the record's Printer is pointed at the recording
-// printer for the call and reset to null). Throws what drawing throws (a stamp that cannot be read).
-PageRecord RecordSheet(TaxPrint& record, PaperGeometry paper = DefaultPaper());
+// printer for the call and reset to null), its named stamp read through `pictures` when given.
+// Throws what drawing throws (a stamp that cannot be read).
+PageRecord RecordSheet(TaxPrint& record, PaperGeometry paper = DefaultPaper(), PictureMemo* pictures = nullptr);
 
 // What the preview shows of a sheet: both copies, or the upper one only (the upper half of
 // the paper, above the cut line).
@@ -28,7 +30,8 @@ QImage PaintSheet(const PageRecord& page, double scale, PreviewCopies copies, Pa
 // A widget that shows a sheet at its image's own size, for a scroll area to hold. The image is
 // always the one PaintSheet paints of the page last shown; a page that differs from the one
 // before it only in texts, at the same scale and cut, has only the area of those texts painted
-// anew (a keystroke's worth), by the same painter clipped to that area.
+// anew (a keystroke's worth), by the same painter clipped to that area, unless a picture lies
+// in that area.
 class SheetView : public QWidget {
   Q_OBJECT
  public:

@@ -23,6 +23,7 @@
 #include "app/PrintCommand.h"
 #include "app/Program.h"
 #include "app/editor/EditorWindow.h"
+#include "app/editor/SheetPreview.h"
 #include "input/JsonInvoiceFile.h"
 #include "input/InvoiceDraft.h"
 #include "platform/Printer.h"
@@ -391,15 +392,22 @@ TEST_F(EditorWindowTest, ThePreviewFollowsATypedCharacterAndIsThePrintedSheet) {
   EXPECT_EQ(window_->PreviewImage(), before);
   Type("buyer.name", U("가"));
 
-  // The sheet a print of the same invoice gets, painted the same way, is the preview.
+  // The sheet a print of the same invoice gets, painted the same way, is the preview: also
+  // after a character typed beside the stamp, whose picture is smoothed a shade apart where a
+  // repaint's clip would cut it.
   const PrivateCupsServer server;  // asked for its queues; the default printer prints into memory
   ASSERT_TRUE(server.Running());
-  Keys(Qt::CTRL | Qt::Key_P);
-  ASSERT_TRUE(errors_.empty()) << errors_.front();
-  ASSERT_EQ(jobs_->size(), 1u);
-  ASSERT_EQ(jobs_->front().pages.size(), 1u);
-  PagePainter painter;
-  EXPECT_EQ(PaintSheet(jobs_->front().pages[0], 96.0 / 600.0, PreviewCopies::Both, painter), typed);
+  for (const char* key : {"buyer.name", "supplier.representative", "supplier.name"}) {
+    SCOPED_TRACE(key);
+    if (QLatin1String(key) != QLatin1String("buyer.name")) Type(key, U("가"));
+    jobs_->clear();
+    Keys(Qt::CTRL | Qt::Key_P);
+    ASSERT_TRUE(errors_.empty()) << errors_.front();
+    ASSERT_EQ(jobs_->size(), 1u);
+    ASSERT_EQ(jobs_->front().pages.size(), 1u);
+    PagePainter painter;
+    EXPECT_EQ(PaintSheet(jobs_->front().pages[0], 96.0 / 600.0, PreviewCopies::Both, painter), window_->PreviewImage());
+  }
 }
 
 TEST_F(EditorWindowTest, PrintingAndExportingMakeOneJobOfAllInvoicesAndTheNextTryWorksAfterAFault) {
@@ -590,6 +598,29 @@ TEST_F(EditorWindowTest, PrintOffersTheServersQueuesAndTheNextTryWorksAfterASile
   Keys(Qt::CTRL | Qt::Key_P);
   EXPECT_EQ(jobs_->size(), 1u);
   EXPECT_EQ(errors_.size(), 1u) << errors_.back();
+}
+
+// A sheet whose texts changed is repainted only where they were and are, and the image is the
+// whole sheet painted anew, at any scale: also for a text beside the stamp, whose picture Qt
+// smooths a shade apart where a clip cuts it.
+TEST(SheetViewTest, ARepaintedTextLeavesTheImageTheWholeSheetPaintedAnewAtAnyScale) {
+  const QString examples = SourcePath(QStringLiteral("examples"));
+  const InvoiceDraft draft = ReadInvoiceDraft(examples + QStringLiteral("/sample.json"));
+  TaxPrint record = DraftRecord(draft.invoices.at(0), draft.stamp, examples);
+  const PageRecord before = RecordSheet(record);
+  for (const char* representative : {"가", "가나다라마바사아자차카타파하"}) {
+    record.SupplierOwner = Cp949(representative);
+    const PageRecord after = RecordSheet(record);
+    for (int width = 300; width <= 900; width += 37) {
+      const double scale = static_cast<double>(width) / before.paper.paperPixels.width();
+      SCOPED_TRACE(width);
+      SheetView view;
+      view.ShowPage(before, scale, PreviewCopies::Both);
+      view.ShowPage(after, scale, PreviewCopies::Both);
+      PagePainter painter;
+      EXPECT_EQ(view.Image(), PaintSheet(after, scale, PreviewCopies::Both, painter));
+    }
+  }
 }
 
 }  // namespace
