@@ -63,6 +63,9 @@ BENCHMARK(ReplayAlone)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAgg
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The two are compared as a ratio: their repetitions take turns, so that a busy machine
+  // slows both alike (a flag on the command line still decides).
+  if (qEnvironmentVariableIsEmpty("BENCHMARK_ENABLE_RANDOM_INTERLEAVING")) qputenv("BENCHMARK_ENABLE_RANDOM_INTERLEAVING", "true");
   QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
