@@ -34,5 +34,9 @@ class BoundedWait {
 
   // The bound on every wait for the print server: 15 s unless a test has set a shorter one.
   static std::chrono::milliseconds PrintServerBound();
+  // How much longer than a worker's own bounds the calling thread waits for it, so that a
+  // worker which libcups lets time out reports its own failure (and cleans up) before it is
+  // abandoned.
+  static constexpr std::chrono::milliseconds kWorkerGrace{500};
   static void SetPrintServerBound(std::chrono::milliseconds bound);
 };

@@ -24,10 +24,6 @@ struct CupsDestinationTexts {
   Q_DECLARE_TR_FUNCTIONS(CupsDestination)
 };
 
-// The window waits this much longer than the worker's own bounds, so that a worker which
-// libcups lets time out reports its own failure (and cleans up) before it is abandoned.
-constexpr std::chrono::milliseconds kGrace{500};
-
 // An unnamed file in the temporary folder; where the file system cannot make one, a named
 // one that is removed at once, so that no exit path leaves it behind.
 int OpenSpoolFile() {
@@ -62,7 +58,7 @@ CupsLookup CupsDestination::Find(const QString& name) {
   const std::string queue = (slash < 0 ? name : name.left(slash)).toStdString();
   const std::string instance = slash < 0 ? std::string() : name.mid(slash + 1).toStdString();
   const BoundedWait::Outcome outcome = BoundedWait::Run(
-      [session, queue, instance](BoundedWait::Progress&) { session->LookUp(queue, instance); }, bound + kGrace,
+      [session, queue, instance](BoundedWait::Progress&) { session->LookUp(queue, instance); }, bound + BoundedWait::kWorkerGrace,
       [session] { session->abandoned = true; });
   switch (outcome) {
     case BoundedWait::Outcome::Quitting:
@@ -127,7 +123,7 @@ void CupsDestination::Finish() {
         session->inFlight = false;
         session->submitted.notify_all();
       },
-      bound + kGrace,
+      bound + BoundedWait::kWorkerGrace,
       [session] { session->abandoned = true; });
   {
     // The wait is over: an Abort from now on need not wait for the worker.
@@ -159,7 +155,7 @@ void CupsDestination::Abort() noexcept {
   if (session_->inFlight) {
     session_->abandoned = true;
     const std::chrono::milliseconds wait =
-        std::min(BoundedWait::PrintServerBound(), std::chrono::milliseconds(2 * session_->CancelBoundMs()) + 2 * kGrace);
+        std::min(BoundedWait::PrintServerBound(), std::chrono::milliseconds(2 * session_->CancelBoundMs()) + 2 * BoundedWait::kWorkerGrace);
     session_->submitted.wait_for(lock, wait, [this] { return !session_->inFlight; });
   }
 }

@@ -101,9 +101,8 @@ QStringList ListQueues() {
   const std::chrono::milliseconds bound = BoundedWait::PrintServerBound();
   auto session = std::make_shared<CupsSession>();
   session->boundMs = bound.count();
-  // The worker gets a little longer than its own bound, so that it reports its own failure.
   const BoundedWait::Outcome outcome = BoundedWait::Run([session](BoundedWait::Progress&) { session->ListQueues(); },
-                                                        bound + std::chrono::milliseconds(500), [session] { session->abandoned = true; });
+                                                        bound + BoundedWait::kWorkerGrace, [session] { session->abandoned = true; });
   switch (outcome) {
     case BoundedWait::Outcome::Quitting:
       throw EPrinter(FromUnicode(DestinationChoiceTexts::tr("Printing was stopped because the program is closing.")));

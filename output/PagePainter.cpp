@@ -260,9 +260,13 @@ std::optional<QRectF> ClipWithMargin(const QPainter& painter) {
   return painter.clipBoundingRect().adjusted(-margin, -margin, margin, margin);
 }
 
-// Where an operation may leave pixels: its mark and a pixel more, and for a text half its
-// cell's height around the cell, for glyphs that reach past their em box.
-QRectF PaintedReach(const DeviceOp& op) {
+// Marks are listed by the squares of a grid of this many pixels that their boxes meet, so
+// that a cell is checked only against the marks near it.
+constexpr int kGridPixels = 256;
+
+}  // namespace
+
+QRectF Reach(const DeviceOp& op) {
   if (op.kind == DeviceOp::Kind::Text) {
     const double margin = op.cell.height() / 2.0 + 1.0;
     return QRectF(op.cell).adjusted(-margin, -margin, margin, margin);
@@ -270,11 +274,15 @@ QRectF PaintedReach(const DeviceOp& op) {
   return MarkOf(op).box.adjusted(-1, -1, 1, 1);
 }
 
-// Marks are listed by the squares of a grid of this many pixels that their boxes meet, so
-// that a cell is checked only against the marks near it.
-constexpr int kGridPixels = 256;
-
-}  // namespace
+void PaintPageArea(QImage& image, const QRect& area, const PageRecord& page, double scale, PagePainter& painter) {
+  QPainter canvas(&image);
+  canvas.setClipRect(area);
+  canvas.fillRect(area, Qt::white);
+  canvas.setRenderHint(QPainter::Antialiasing);
+  canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+  canvas.scale(scale, scale);
+  painter.Paint(canvas, page, Ground::BlankWhite);
+}
 
 std::vector<bool> PagePainter::IdleFills(const PageRecord& page) { return IdleFillsAmong(page, std::vector<bool>(page.ops.size(), true)); }
 
@@ -373,7 +381,7 @@ void PagePainter::Paint(QPainter& painter, const PageRecord& page, Ground ground
   const std::optional<QRectF> clip = ClipWithMargin(painter);
   std::vector<bool> painted(page.ops.size(), true);
   if (clip) {
-    for (std::size_t i = 0; i < page.ops.size(); ++i) painted[i] = PaintedReach(page.ops[i]).intersects(*clip);
+    for (std::size_t i = 0; i < page.ops.size(); ++i) painted[i] = Reach(page.ops[i]).intersects(*clip);
   }
   const std::vector<bool> idle = ground == Ground::BlankWhite ? IdleFillsAmong(page, painted) : std::vector<bool>(page.ops.size(), false);
   // The cells that cover nothing are filled first, one after another with one brush. They are

@@ -20,6 +20,12 @@ void PaintPage(QPainter& painter, const PageRecord& page);
 // The whole paper of a page as an image at 600 dots per inch, white where nothing was drawn.
 QImage RenderPage(const PageRecord& page);
 
+// Where an operation may leave pixels, in device pixels before the printable area's offset,
+// with room to spare: a rule or an ellipse its box and its pen's reach and a pixel, a text its
+// cell and half its height around it for glyphs that reach past the em box, a picture its
+// rectangle and a pixel.
+QRectF Reach(const DeviceOp& op);
+
 // What lies on the device where a page is painted.
 enum class Ground {
   Unknown,     // anything: every text cell is filled
@@ -67,3 +73,8 @@ class PagePainter {
   std::vector<FontKey> fonts_;
   std::unordered_map<ShapedKey, Shaped, ShapedKeyHash> shaped_;
 };
+
+// Paints `page` onto `image` at `scale` image pixels per device pixel, white where nothing is
+// drawn, within `area` of the image only (clipped to it): what an on-screen view of a page
+// paints, all of it or a part at a time.
+void PaintPageArea(QImage& image, const QRect& area, const PageRecord& page, double scale, PagePainter& painter);

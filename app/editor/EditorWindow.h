@@ -64,8 +64,9 @@ class EditorWindow : public QMainWindow {
   // OpenFile, or for a name no file has yet, a new invoice that Save writes there, unasked.
   bool OpenForEditing(const QString& path);
 
-  // The menu's commands. Print asks where to print when the print server has queues, reading
-  // them off the window thread within the bound on waits for the print server. Each asks what it needs through Prompts(); false when nothing was done.
+  // The menu's commands. Each asks what it needs through Prompts(); false when nothing was
+  // done. Print asks where to print when the print server has queues, reading them off the
+  // window thread within the bound on waits for the print server.
   bool NewFile();
   bool Open();
   bool Save();

@@ -26,45 +26,17 @@ PageRecord RecordSheet(TaxPrint& record, PaperGeometry paper, PictureMemo* pictu
 
 namespace {
 
-// Where an operation may have left pixels, in device pixels (before the printable area's
-// offset), with room to spare: a rule or ellipse its box and its pen's reach, a text its cell
-// and half its height around it for glyphs that reach past the em box, a picture its rectangle.
-QRectF Reach(const DeviceOp& op) {
-  switch (op.kind) {
-    case DeviceOp::Kind::Line:
-    case DeviceOp::Kind::Ellipse: {
-      const double reach = std::max(op.pen.Width, 1) / 2.0 + 2.0;
-      return QRectF(QPointF(op.from), QPointF(op.to)).normalized().adjusted(-reach, -reach, reach, reach);
-    }
-    case DeviceOp::Kind::Text: {
-      const double margin = op.cell.height() / 2.0 + 1.0;
-      return QRectF(op.cell).adjusted(-margin, -margin, margin, margin);
-    }
-    case DeviceOp::Kind::Image:
-      return QRectF(QPointF(op.from), QSizeF(op.image.size())).adjusted(-1, -1, 1, 1);
-  }
-  return QRectF();
-}
-
 // An operation's reach in image pixels, a pixel more on each side for antialiasing.
 QRect ImageReach(const DeviceOp& op, const PageRecord& page, double scale) {
   const QRectF device = Reach(op).translated(page.paper.printableOrigin);
   return QRectF(device.topLeft() * scale, device.bottomRight() * scale).toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
-// Paints `page` onto `image`, white where nothing is drawn, within `area` of the image only.
+// Paints `page` onto `image` within `area` of the image only.
 void PaintArea(QImage& image, const QRegion& area, const PageRecord& page, double scale, PagePainter& painter) {
-  // Always clipped, to one rectangle at a time: Qt blends a rule's edge a shade apart
-  // unclipped, or under a clip of several rectangles.
-  for (const QRect& part : area) {
-    QPainter canvas(&image);
-    canvas.setClipRect(part);
-    canvas.fillRect(part, Qt::white);
-    canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-    canvas.scale(scale, scale);
-    painter.Paint(canvas, page, Ground::BlankWhite);
-  }
+  // One rectangle at a time: Qt blends a rule's edge a shade apart unclipped, or under a clip
+  // of several rectangles.
+  for (const QRect& part : area) PaintPageArea(image, part, page, scale, painter);
 }
 
 bool SameImage(const QImage& a, const QImage& b) { return a.cacheKey() == b.cacheKey() || a == b; }

@@ -292,18 +292,6 @@ TEST_F(SampleSheetTest, TheSampleSheetRendersToTheSamePixelsAsBefore) {
   EXPECT_EQ(hash.result().toHex().toStdString(), kSampleSheetPixels);
 }
 
-// The sheet painted at `scale` onto white, under a clip of `area` (image pixels), as a preview
-// repaints it; the rest of `image` is left as it was.
-void PaintClipped(QImage& image, const QRect& area, const PageRecord& page, double scale, PagePainter& painter) {
-  QPainter canvas(&image);
-  canvas.setClipRect(area);
-  canvas.fillRect(area, Qt::white);
-  canvas.setRenderHint(QPainter::Antialiasing);
-  canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-  canvas.scale(scale, scale);
-  painter.Paint(canvas, page, Ground::BlankWhite);
-}
-
 // Under a clip the painter leaves out what cannot reach it. The whole sheet painted under a
 // clip of the image is the sheet painted without one, but for the few levels Qt blends edges
 // apart under a clip; and every tile of it painted on its own is that tile of the whole sheet,
@@ -329,7 +317,7 @@ TEST_F(SampleSheetTest, EveryTilePaintedUnderItsClipIsThatTileOfTheWholeSheet) {
       painter.Paint(canvas, page, Ground::BlankWhite);
     }
     QImage whole(size, QImage::Format_RGB32);
-    PaintClipped(whole, whole.rect(), page, scale, painter);
+    PaintPageArea(whole, whole.rect(), page, scale, painter);
     int apart = 0;
     for (int y = 0; y < size.height(); ++y) {
       for (int x = 0; x < size.width(); ++x) {
@@ -357,7 +345,7 @@ TEST_F(SampleSheetTest, EveryTilePaintedUnderItsClipIsThatTileOfTheWholeSheet) {
         const QRect area(QPoint(x, y), tile);
         ++tiles;
         if (pictures.intersects(area)) continue;
-        PaintClipped(tiled, area, page, scale, painter);
+        PaintPageArea(tiled, area, page, scale, painter);
         compared += area;
         ++comparedTiles;
       }
